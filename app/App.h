@@ -1,0 +1,33 @@
+// Command line of the desktop build and the run loop around the engine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gulpan::app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<unsigned long long> seed;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    bool autoplay = false;
+    int mode = 1;
+    std::optional<int> map;
+    int matches = 1;
+    std::string screenshot;
+    int windowWidth = 405;
+    int windowHeight = 720;
+    std::string lang;
+};
+
+// Parses argv; nullopt and *error set when the options are wrong.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+const char* UsageLine();
+
+int Main(int argc, char** argv);
+
+}  // namespace gulpan::app

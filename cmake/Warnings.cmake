@@ -1,0 +1,13 @@
+# Warnings are errors for our own targets only; system headers stay quiet.
+function(gulpan_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                                           -Wno-unused-parameter -Werror)
+endfunction()
+
+# A layer library made of every source below its folder.
+function(gulpan_layer target dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  gulpan_warnings(${target})
+endfunction()

@@ -1,0 +1,112 @@
+#include "host/core/Component.h"
+
+#include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "host/core/Engine.h"
+#include "host/core/TypeName.h"
+
+namespace host {
+
+Component::~Component() {
+    for (auto& r : routines_) {
+        r->stopped = true;
+        r->done = true;
+    }
+}
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string empty;
+    return gameObject_ ? gameObject_->name() : empty;
+}
+
+const std::string& Component::TypeName() const {
+    // One cache entry per dynamic type.
+    static thread_local std::unordered_map<const std::type_info*, std::string> cache;
+    const std::type_info& type = typeid(*this);
+    auto it = cache.find(&type);
+    if (it == cache.end()) it = cache.emplace(&type, PlainTypeName(type)).first;
+    return it->second;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || IsDestroying()) return;
+    if (enabled && awoken_ && !enableCalled_) {
+        enableCalled_ = true;
+        Engine::Guard("OnEnable", this, [this] { OnEnable(); });
+    } else if (!enabled && enableCalled_) {
+        enableCalled_ = false;
+        Engine::Guard("OnDisable", this, [this] { OnDisable(); });
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && enableCalled_;
+}
+
+void Component::Invoke(const std::string& name, float delay, std::function<void()> call) {
+    InvokeRepeating(name, delay, -1.0f, std::move(call));
+}
+
+void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> call) {
+    Engine* engine = Engine::Current();
+    if (!engine || !call) return;
+    auto state = std::make_shared<InvokeState>();
+    state->name = name;
+    state->rate = rate;
+    state->call = std::move(call);
+    invokes_.push_back(state);
+    engine->ScheduleInvoke(this, std::move(state), engine->time() + std::max(0.0f, delay));
+}
+
+void Component::CancelInvoke(const std::string& name) {
+    std::erase_if(invokes_, [&](const std::shared_ptr<InvokeState>& s) {
+        if (s->name != name) return false;
+        s->cancelled = true;
+        return true;
+    });
+}
+
+void Component::CancelInvoke() {
+    for (auto& s : invokes_) s->cancelled = true;
+    invokes_.clear();
+}
+
+bool Component::IsInvoking(const std::string& name) const {
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const std::shared_ptr<InvokeState>& s) { return !s->cancelled && s->name == name; });
+}
+
+bool Component::IsInvoking() const {
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [](const std::shared_ptr<InvokeState>& s) { return !s->cancelled; });
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    Engine* engine = Engine::Current();
+    if (!engine) return {};
+    return engine->StartRoutine(this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (auto s = handle.Lock()) {
+        if (s->owner.Get() == this) Engine::Current()->StopRoutine(s);
+    }
+}
+
+void Component::StopAllRoutines() {
+    auto copy = routines_;
+    for (auto& s : copy) Engine::Current()->StopRoutine(s);
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto s = state_.lock();
+    return s && !s->done && !s->stopped;
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+#include "host/core/Routine.h"
+
+#include "host/core/Engine.h"
+
+namespace host {
+namespace {
+std::suspend_always Suspend(RoutineState* s, RoutineState::Wait wait) {
+    Engine* engine = Engine::Current();
+    s->wait = wait;
+    s->suspendFrame = engine ? engine->frameCount() : 0;
+    return {};
+}
+}  // namespace
+
+std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+    Engine* engine = Engine::Current();
+    state->resumeAt = (engine ? engine->time() : 0) + w.seconds;
+    return Suspend(state, RoutineState::Wait::Seconds);
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitSecondsRealtime w) {
+    Engine* engine = Engine::Current();
+    state->resumeAt = (engine ? engine->unscaledTime() : 0) + w.seconds;
+    return Suspend(state, RoutineState::Wait::SecondsRealtime);
+}
+
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+    return Suspend(state, RoutineState::Wait::Frame);
+}
+
+std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
+    return Suspend(state, RoutineState::Wait::EndOfFrame);
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+    state->condition = std::move(w.condition);
+    return Suspend(state, RoutineState::Wait::Until);
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
+    state->condition = std::move(w.condition);
+    return Suspend(state, RoutineState::Wait::While);
+}
+
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine child) {
+    Engine* engine = Engine::Current();
+    Component* owner = state->owner.Get();
+    if (!engine || !owner || !child.Valid()) return {true};
+    RoutineHandle handle = engine->StartRoutine(owner, std::move(child));
+    auto childState = handle.Lock();
+    if (!childState || childState->done) return {true};
+    state->child = childState;
+    Suspend(state, RoutineState::Wait::Child);
+    return {false};
+}
+
+}  // namespace host

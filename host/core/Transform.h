@@ -1,0 +1,83 @@
+// Position, rotation and scale of an object, local to its parent, with ordered children.
+// World values are derived from the parent chain and cached until something changes.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+class Transform : public Component {
+public:
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world position, rotation and (as far as possible) scale.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // A direct child name or a path "A/B/C" below this transform; nullptr when absent.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    Vector3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return math::ToEuler(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(math::Euler(e)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * math::kForward; }
+    Vector3 right() const { return rotation() * math::kRight; }
+    Vector3 up() const { return rotation() * math::kUp; }
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+
+    void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+    void Rotate(const Vector3& eulerDegrees);  // about local axes
+    void LookAt(const Vector3& target, const Vector3& up = math::kUp);
+
+    bool WantsFrameCalls() const override { return false; }
+
+    // Bumped whenever this transform's world matrix may have changed.
+    uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void MarkDirty();
+    void DetachFromParent();
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    mutable Matrix4x4 world_{1.0f};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// Readable class names for components: the registry, singletons ("[TimerManager]") and
+// children named after a class need the plain, unqualified name.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace host {
+
+// Demangled name without namespaces or template arguments' namespaces trimmed.
+std::string PlainTypeName(const std::type_info& type);
+
+template <class T>
+const std::string& TypeName() {
+    static const std::string name = PlainTypeName(typeid(T));
+    return name;
+}
+
+}  // namespace host

@@ -1,0 +1,146 @@
+#include "host/platform/AtomicFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <atomic>
+#include <charconv>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "host/core/HostLog.h"
+
+namespace host {
+namespace {
+
+// ".<name>.tmp-<pid>-<n>": hidden, and the pid tells whose it is when a writer died.
+std::string TempPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+std::atomic<unsigned> g_counter{0};
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int Close() {
+        int rc = 0;
+        if (fd_ >= 0) rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+  private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int FsyncRetry(int fd) {
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// Pid encoded in a temporary file's name, or -1.
+pid_t OwnerOf(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return -1;
+    std::string_view rest = name.substr(prefix.size());
+    long pid = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '-') return -1;
+    std::string_view counter = rest.substr(static_cast<size_t>(end - rest.data()) + 1);
+    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+    return pid > 0 ? static_cast<pid_t>(pid) : -1;
+}
+
+// Removes temporaries of this target whose writer process no longer exists.
+void SweepStale(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    const std::string prefix = TempPrefix(target);
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        pid_t owner = OwnerOf(name, prefix);
+        if (owner <= 0 || owner == self) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
+
+bool Fail(const std::filesystem::path& target, const std::string& what, std::string* error) {
+    std::string message = fmt::format("cannot write {}: {}", target.string(), what);
+    HostLog::Error("[platform] " + message);
+    if (error) *error = std::move(message);
+    return false;
+}
+
+std::string Errno(const char* step) {
+    return fmt::format("{} failed ({})", step, std::strerror(errno));
+}
+
+}  // namespace
+
+bool AtomicFile::IsTemporaryFor(const std::filesystem::path& target, std::string_view name) {
+    return OwnerOf(name, TempPrefix(target)) > 0;
+}
+
+bool AtomicFile::Write(const std::filesystem::path& target, std::string_view content, std::string* error) {
+    if (target.empty() || !target.has_filename()) return Fail(target, "no file name", error);
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return Fail(target, "folder does not exist", error);
+    if (std::filesystem::is_directory(target, ec)) return Fail(target, "a folder has that name", error);
+
+    const std::filesystem::path temp =
+        folder / fmt::format("{}{}-{}", TempPrefix(target), ::getpid(), g_counter.fetch_add(1));
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return Fail(target, Errno("creating the temporary file"), error);
+
+    auto abandon = [&](const std::string& what) {
+        fd.Close();
+        std::error_code removeError;
+        std::filesystem::remove(temp, removeError);
+        return Fail(target, what, error);
+    };
+    if (!WriteAll(fd.get(), content)) return abandon(Errno("write"));
+    if (FsyncRetry(fd.get()) != 0) return abandon(Errno("fsync"));
+    if (fd.Close() != 0) return abandon(Errno("close"));
+    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(Errno("rename"));
+
+    // Without this the rename itself may not survive a power cut.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) FsyncRetry(dir.get());
+
+    SweepStale(folder, target);
+    return true;
+}
+
+}  // namespace host

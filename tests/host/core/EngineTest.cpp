@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+#include "host/core/Random.h"
+#include "host/core/Time.h"
+#include "support/LogCapture.h"
+
+using namespace host;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+void Trace(const std::string& s) {
+    if (g_trace) g_trace->push_back(s);
+}
+
+class Recorder : public Behaviour {
+public:
+    std::string tag = "r";
+    void Awake() override { Trace(tag + ".Awake"); }
+    void OnEnable() override { Trace(tag + ".OnEnable"); }
+    void Start() override { Trace(tag + ".Start"); }
+    void Update() override { Trace(tag + ".Update"); }
+    void FixedUpdate() override { Trace(tag + ".FixedUpdate"); }
+    void LateUpdate() override { Trace(tag + ".LateUpdate"); }
+    void OnDisable() override { Trace(tag + ".OnDisable"); }
+    void OnDestroy() override { Trace(tag + ".OnDestroy"); }
+};
+
+class Tagged : public Recorder {
+public:
+    explicit Tagged(std::string t) { tag = std::move(t); }
+};
+
+struct PhaseProbe : FrameSubsystem {
+    void PhysicsStep(float) override { Trace("physics"); }
+    void Input() override { Trace("input"); }
+    void Tweens(float, float) override { Trace("tweens"); }
+    void Render() override { Trace("render"); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_trace = &trace; }
+    void TearDown() override { g_trace = nullptr; }
+    std::vector<std::string> trace;
+    testsupport::LogCapture log;
+    Engine engine;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+}  // namespace
+
+TEST_F(EngineTest, AddingAComponentToAnActiveObjectAwakesAndEnablesItAtOnceAndStartsItBeforeItsFirstFrame) {
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent<Recorder>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    trace.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
+    PhaseProbe probe;
+    engine.AddSubsystem(&probe);
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    engine.Step(0.02f);
+    r->StartRoutine([]() -> Routine {
+        co_await NextFrame{};
+        Trace("routine");
+        co_await EndOfFrame{};
+        Trace("endOfFrame");
+    }());
+    trace.clear();
+    r->Invoke("Late", 0.0f, [] { Trace("invoke"); });
+    engine.Step(0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "physics", "input", "r.Update", "invoke", "routine",
+                                               "tweens", "r.LateUpdate", "render", "endOfFrame"}));
+    engine.RemoveSubsystem(&probe);
+}
+
+TEST_F(EngineTest, AComponentOnAnInactiveObjectAwakesAtItsFirstActivation) {
+    GameObject* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("c", parent->transform());
+    child->AddComponent<Recorder>();
+    EXPECT_TRUE(trace.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    engine.Step(kFrame);
+    EXPECT_TRUE(trace.empty());
+
+    parent->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    trace.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable"}));
+    trace.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnEnable"})) << "Awake runs only once";
+}
+
+TEST_F(EngineTest, DisablingAComponentStopsItsFrameCallsButNotItsDelayedCalls) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int calls = 0;
+    r->InvokeRepeating("Tick", 0.0f, 0.1f, [&] { ++calls; });
+    engine.Step(kFrame);
+    r->SetEnabled(false);
+    trace.clear();
+    engine.RunFor(0.5f);
+    for (auto& t : trace) EXPECT_EQ(t.find("Update"), std::string::npos) << t;
+    g->SetActive(false);
+    int before = calls;
+    engine.RunFor(0.5f);
+    EXPECT_GE(calls - before, 4) << "delayed calls go on while the object is inactive";
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenTestAsMissing) {
+    GameObject* g = GameObject::Create("g");
+    GameObject* child = GameObject::Create("child", g->transform());
+    child->AddComponent<Tagged>("child");
+    g->AddComponent<Tagged>("parent");
+    Ref<GameObject> handle(g);
+    Ref<GameObject> childHandle(child);
+    engine.Step(kFrame);
+    trace.clear();
+
+    Destroy(g);
+    EXPECT_TRUE(handle) << "still there until the end of the frame";
+    EXPECT_FALSE(handle.IsUsable());
+    engine.Step(kFrame);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    // Destroyed objects get no frame calls; disable hooks come before destroy hooks.
+    EXPECT_EQ(trace, (std::vector<std::string>{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
+                                               "child.OnDestroy"}));
+    EXPECT_EQ(GameObject::Find("g"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyImmediateRemovesTheObjectAtOnce) {
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent<Recorder>();
+    Ref<GameObject> handle(g);
+    DestroyImmediate(g);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(trace.back(), "r.OnDestroy");
+}
+
+TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    Ref<Recorder> handle(r);
+    Destroy(r);
+    EXPECT_EQ(g->GetComponent<Recorder>(), nullptr) << "a component waiting for destruction is not found";
+    engine.Step(kFrame);
+    EXPECT_FALSE(handle);
+    EXPECT_NE(GameObject::Find("g"), nullptr);
+}
+
+TEST_F(EngineTest, AnOnDestroyHookMayDestroyOtherObjectsInTheSameFrame) {
+    struct Chain : Behaviour {
+        Ref<GameObject> next;
+        void OnDestroy() override {
+            if (next) Destroy(next.Get());
+        }
+    };
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    a->AddComponent<Chain>()->next = b;
+    b->AddComponent<Chain>()->next = c;
+    Ref<GameObject> rc(c);
+    Destroy(a);
+    engine.Step(kFrame);
+    EXPECT_FALSE(rc);
+}
+
+TEST_F(EngineTest, DestroyWithADelayWaitsThatMuchGameTime) {
+    GameObject* g = GameObject::Create("g");
+    Ref<GameObject> handle(g);
+    Destroy(g, 1.0f);
+    engine.RunFor(0.9f);
+    EXPECT_TRUE(handle);
+    engine.RunFor(0.2f);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(EngineTest, AnErrorInAHookIsLoggedAndTheFrameGoesOn) {
+    struct Faulty : Behaviour {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    GameObject::Create("bad")->AddComponent<Faulty>();
+    GameObject::Create("good")->AddComponent<Recorder>();
+    engine.Step(kFrame);
+    EXPECT_TRUE(log.Contains("boom"));
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "r.Update"), trace.end());
+}
+
+TEST_F(EngineTest, DelayedCallsRunOnGameTimeWithCatchUpAndCancelByName) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int ticks = 0, once = 0;
+    r->InvokeRepeating("Tick", 0.0f, 0.1f, [&] { ++ticks; });
+    r->Invoke("Once", 0.25f, [&] { ++once; });
+    engine.Step(kFrame);
+    EXPECT_EQ(ticks, 1) << "a zero delay runs in the same frame";
+    // One long frame of 0.3 s (the longest the clock takes) catches up three calls.
+    engine.Step(0.3f);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(r->IsInvoking("Once"));
+    EXPECT_TRUE(r->IsInvoking("Tick"));
+    r->CancelInvoke("Tick");
+    engine.RunFor(1.0f);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(EngineTest, DelayedCallsFollowTheTimeScaleAndEndWithTheirComponent) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int calls = 0;
+    r->Invoke("Later", 1.0f, [&] { ++calls; });
+    Time::SetTimeScale(0.5f);
+    engine.RunFor(1.5f);
+    EXPECT_EQ(calls, 0);
+    engine.RunFor(0.6f);
+    EXPECT_EQ(calls, 1);
+    Time::SetTimeScale(1.0f);
+
+    r->InvokeRepeating("Again", 0.1f, 0.1f, [&] { ++calls; });
+    Destroy(r);
+    engine.RunFor(1.0f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EngineTest, RoutinesWaitSecondsFramesAndConditions) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    std::vector<std::string> steps;
+    bool flag = false;
+    r->StartRoutine([](std::vector<std::string>& s, bool& f) -> Routine {
+        s.push_back("begin");
+        co_await WaitSeconds{1.0f};
+        s.push_back("after 1s");
+        co_await WaitUntil{[&f] { return f; }};
+        s.push_back("flag");
+        co_await NextFrame{};
+        s.push_back("next");
+    }(steps, flag));
+    EXPECT_EQ(steps, (std::vector<std::string>{"begin"})) << "runs at once until its first wait";
+    engine.RunFor(0.9f);
+    EXPECT_EQ(steps.size(), 1u);
+    engine.RunFor(0.2f);
+    EXPECT_EQ(steps.back(), "after 1s");
+    engine.RunFor(0.5f);
+    EXPECT_EQ(steps.size(), 2u);
+    flag = true;
+    engine.Step(kFrame);
+    EXPECT_EQ(steps.back(), "flag");
+    engine.Step(kFrame);
+    EXPECT_EQ(steps.back(), "next");
+}
+
+TEST_F(EngineTest, ARoutineAwaitingAnotherResumesWhenItEnds) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    std::vector<std::string> steps;
+    auto inner = [](std::vector<std::string>& s) -> Routine {
+        co_await WaitSeconds{0.5f};
+        s.push_back("inner");
+    };
+    r->StartRoutine([](std::vector<std::string>& s, auto mk) -> Routine {
+        co_await mk(s);
+        s.push_back("outer");
+    }(steps, inner));
+    engine.RunFor(1.0f);
+    EXPECT_EQ(steps, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(EngineTest, RoutinesStopWhenStoppedDeactivatedOrDestroyed) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int a = 0, b = 0, c = 0;
+    auto counter = [](int& n) -> Routine {
+        while (true) {
+            co_await NextFrame{};
+            ++n;
+        }
+    };
+    RoutineHandle ha = r->StartRoutine(counter(a));
+    r->StartRoutine(counter(b));
+    engine.RunFor(0.1f);
+    EXPECT_GT(a, 0);
+    r->StopRoutine(ha);
+    EXPECT_FALSE(ha.IsRunning());
+    int a0 = a;
+    engine.RunFor(0.1f);
+    EXPECT_EQ(a, a0);
+
+    g->SetActive(false);
+    int b0 = b;
+    engine.RunFor(0.1f);
+    EXPECT_EQ(b, b0);
+
+    g->SetActive(true);
+    r->StartRoutine(counter(c));
+    Destroy(g);
+    engine.RunFor(0.1f);
+    EXPECT_EQ(c, 0);
+}
+
+TEST_F(EngineTest, ARoutineMayStopItselfAndAnErrorInsideItIsLogged) {
+    GameObject* g = GameObject::Create("g");
+    struct Self : Behaviour {
+        RoutineHandle h;
+        int after = 0;
+        Routine Run() {
+            co_await NextFrame{};
+            StopRoutine(h);
+            ++after;  // the frame is still alive until the routine suspends
+            co_await NextFrame{};
+            ++after;
+        }
+        Routine Fail() {
+            co_await NextFrame{};
+            throw std::runtime_error("routine failed");
+        }
+    };
+    auto* s = g->AddComponent<Self>();
+    s->h = s->StartRoutine(s->Run());
+    s->StartRoutine(s->Fail());
+    engine.RunFor(0.2f);
+    EXPECT_EQ(s->after, 1);
+    EXPECT_TRUE(log.Contains("routine failed"));
+}
+
+TEST_F(EngineTest, KeptObjectsSurviveASceneLoad) {
+    struct OneScene : SceneLoader {
+        bool Exists(const std::string& n) const override { return n == "next"; }
+        bool Populate(Scene&, const std::string&) override {
+            GameObject::Create("fromNext");
+            return true;
+        }
+    };
+    engine.SetSceneLoader(std::make_unique<OneScene>());
+    GameObject* kept = GameObject::Create("kept");
+    GameObject::Create("child", kept->transform());
+    DontDestroyOnLoad(kept);
+    Ref<GameObject> plain(GameObject::Create("plain"));
+    SceneManager::LoadScene("next");
+    EXPECT_TRUE(plain) << "the load waits for the end of the frame";
+    engine.Step(kFrame);
+    EXPECT_FALSE(plain);
+    EXPECT_NE(GameObject::Find("kept/child"), nullptr);
+    EXPECT_NE(GameObject::Find("fromNext"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "next");
+
+    SceneManager::LoadScene("nowhere");
+    engine.Step(kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "next");
+    EXPECT_TRUE(log.Contains("nowhere"));
+}
+
+TEST_F(EngineTest, FindsComponentsByTypeAndName) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", a->transform());
+    auto* r = b->AddComponent<Recorder>();
+    EXPECT_EQ(FindObjectOfType<Recorder>(), r);
+    EXPECT_EQ(a->GetComponentInChildren<Recorder>(), r);
+    EXPECT_EQ(b->GetComponentInParent<Recorder>(), r);
+    EXPECT_EQ(b->GetComponent("Recorder"), r);
+    EXPECT_EQ(r->TypeName(), "Recorder");
+    b->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
+}
+
+TEST_F(EngineTest, TheClockStepsByHandWithAFixedPhysicsStep) {
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent<Recorder>();
+    engine.Step(0.1f);
+    int fixedSteps = static_cast<int>(std::count(trace.begin(), trace.end(), "r.FixedUpdate"));
+    EXPECT_EQ(fixedSteps, 5);
+    EXPECT_FLOAT_EQ(Time::time(), 0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.1f);
+    EXPECT_EQ(Time::frameCount(), 1u);
+    Time::SetTimeScale(0.0f);
+    engine.Step(0.1f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.1f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime(), 0.2f);
+}
+
+TEST(RandomTest, TheSameSeedGivesTheSameSequenceAndRangesHold) {
+    auto draw = [] {
+        std::vector<int> v;
+        for (int i = 0; i < 50; ++i) v.push_back(Random::Range(0, 10));
+        return v;
+    };
+    Random::InitState(7);
+    auto a = draw();
+    Random::InitState(7);
+    EXPECT_EQ(a, draw());
+    Random::InitState(8);
+    EXPECT_NE(a, draw());
+    for (int i = 0; i < 1000; ++i) {
+        int x = Random::Range(-3, 3);
+        EXPECT_GE(x, -3);
+        EXPECT_LT(x, 3);
+        float f = Random::Range(1.0f, 2.0f);
+        EXPECT_GE(f, 1.0f);
+        EXPECT_LE(f, 2.0f);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
