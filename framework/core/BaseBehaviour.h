@@ -1,0 +1,15 @@
+// Common bases of the framework's behaviours: every host lifecycle call is an
+// overridable operation that does nothing, so subclasses override and call the base.
+#pragma once
+
+#include "host/core/GameObject.h"
+
+namespace NembraEngine {
+
+class BaseBehaviour : public host::Behaviour {};
+
+// Contact hooks for subclasses interested in collisions or trigger volumes only.
+class BaseCollision : public host::Behaviour {};
+class BaseTrigger : public host::Behaviour {};
+
+}  // namespace NembraEngine

@@ -1,0 +1,106 @@
+#include "framework/core/Event.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/core/Log.h"
+
+namespace NembraEngine {
+namespace {
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string text = (status == 0 && name) ? name : type.name();
+    std::free(name);
+    return text;
+}
+
+}  // namespace
+
+std::string EventShape::ToString() const {
+    std::string text = "(";
+    for (size_t i = 0; i < count_; ++i) {
+        if (i) text += ", ";
+        text += TypeName(*types_[i]);
+    }
+    return text + ")";
+}
+
+void EventHandler::Invoke(const EventArgs& args) const {
+    if (IsNull()) throw std::logic_error("EventHandler: the null handler cannot be called");
+    if (!(args.shape == shape_)) {
+        throw InvalidCastException("Event handler takes " + shape_.ToString() + " but was called with " +
+                                   args.shape.ToString());
+    }
+    invoke_(*this, args);
+}
+
+void Event::AddListener(const EventKey& key, const EventHandler& handler) {
+    Log::Critical("Event AddListener: " + key.ToString());
+    _IsListenerCanAdd(key, handler);
+}
+
+void Event::RemvoeListener(const EventKey& key, const EventHandler& handler) {
+    _IsListenerCanRemove(key, handler);
+}
+
+void Event::_IsListenerCanAdd(const EventKey& key, const EventHandler& handler) {
+    if (handler.IsNull()) {
+        Log::Error("Add Listener Is Null..." + key.ToString());
+        return;
+    }
+    EventBuffer[key].push_back(std::make_shared<Slot>(Slot{handler}));
+}
+
+void Event::_IsListenerCanRemove(const EventKey& key, const EventHandler& handler) {
+    if (handler.IsNull()) {
+        Log::Error("Remove Listener Is Null..." + key.ToString());
+        return;
+    }
+    auto it = EventBuffer.find(key);
+    if (it == EventBuffer.end()) {
+        Log::Error("The Key Is Non-Exist In Delegate List..." + key.ToString());
+        return;
+    }
+    HandlerList& list = it->second;
+    // An emptied key stays until a later removal finds it empty.
+    if (list.empty()) {
+        EventBuffer.erase(it);
+        return;
+    }
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const std::shared_ptr<Slot>& slot) { return slot->handler == handler; });
+    if (found == list.end()) return;
+    (*found)->removed = true;
+    list.erase(found);
+}
+
+Event::HandlerList Event::_Dispatch(const EventKey& key) {
+    auto it = EventBuffer.find(key);
+    if (it == EventBuffer.end()) {
+        Log::Warning("This event key is not exist: " + key.ToString());
+        return {};
+    }
+    return it->second;
+}
+
+void Event::DispatchArgs(const EventKey& key, const EventArgs& args) {
+    Log::Critical("Event Dispatch: " + key.ToString());
+    // The snapshot keeps the walk valid while handlers change the live list; a handler
+    // added meanwhile waits for the next dispatch.
+    const HandlerList snapshot = _Dispatch(key);
+    for (const std::shared_ptr<Slot>& slot : snapshot) {
+        if (slot->removed) continue;
+        slot->handler.Invoke(args);
+    }
+}
+
+size_t Event::ListenerCount(const EventKey& key) const {
+    auto it = EventBuffer.find(key);
+    return it == EventBuffer.end() ? 0 : it->second.size();
+}
+
+}  // namespace NembraEngine

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/core/Timer.h"
+#include "host/core/Engine.h"
+#include "support/LogCapture.h"
+
+using namespace NembraEngine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class TimerTest : public ::testing::Test {
+protected:
+    host::Transform* Manager() { return TimerManager::Instance()->transform(); }
+    host::Transform* Group(const std::string& key) { return Manager()->Find(key); }
+
+    testsupport::LogCapture log;
+    host::Engine engine;
+    host::GameObject* owner = host::GameObject::Create("Owner");
+};
+
+}  // namespace
+
+TEST_F(TimerTest, TwoDelaysInOneGroupShareItsObjectUntilTheLastOneFires) {
+    std::vector<int> fired;
+    TimerManager::Invoke("g", 1.0f, [&] { fired.push_back(1); });
+    TimerManager::Invoke("g", 2.0f, [&] { fired.push_back(2); });
+    ASSERT_NE(Group("g"), nullptr);
+    EXPECT_EQ(Group("g")->childCount(), 2);
+    EXPECT_EQ(Group("g")->GetChild(0)->name(), "Timer");
+
+    engine.RunFor(1.05f);
+    EXPECT_EQ(fired, std::vector<int>{1});
+    EXPECT_EQ(Group("g")->childCount(), 1);
+    engine.RunFor(1.0f);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Group("g"), nullptr);
+    EXPECT_TRUE(TimerManager::helper.empty());
+}
+
+TEST_F(TimerTest, CancellingAGroupDropsItsCallbacksAndALaterInvokeBuildsANewGroup) {
+    int fired = 0;
+    TimerManager::Invoke("close", 1.0f, [&] { ++fired; });
+    engine.RunFor(0.5f);
+    TimerManager::CancleInvoke("close");
+    // Same frame: the new group must not land under the one on its way out.
+    TimerManager::Invoke("close", 1.0f, [&] { fired += 10; });
+    engine.RunFor(0.6f);
+    EXPECT_EQ(fired, 0);
+    ASSERT_NE(Group("close"), nullptr);
+    engine.RunFor(0.5f);
+    EXPECT_EQ(fired, 10);
+    TimerManager::CancleInvoke("never-made");  // nothing happens
+}
+
+TEST_F(TimerTest, AFailingCallbackLeavesItsTimerInTheGroup) {
+    TimerManager::Invoke("bad", 0.1f, [] { throw std::runtime_error("callback failed"); });
+    engine.RunFor(0.3f);
+    EXPECT_TRUE(log.Contains("callback failed"));
+    ASSERT_NE(Group("bad"), nullptr);
+    EXPECT_EQ(Group("bad")->childCount(), 1);
+    EXPECT_EQ(TimerManager::helper.count("bad"), 1u);
+}
+
+TEST_F(TimerTest, ACallbackThatDestroysAnObjectWhoseDestructionCancelsItsOwnGroupIsSafe) {
+    // A panel closed by a timer cancels that same timer group while going.
+    struct Panel : BaseBehaviour {
+        void OnDestroy() override { TimerManager::CancleInvoke("panel"); }
+    };
+    host::GameObject* panel = host::GameObject::Create("Panel");
+    panel->AddComponent<Panel>();
+    host::Ref<host::GameObject> panelRef(panel);
+    int later = 0;
+    TimerManager::Invoke("panel", 0.5f, [&] { host::DestroyImmediate(panelRef.Get()); });
+    TimerManager::Invoke("panel", 0.5f, [&] { ++later; });
+    engine.RunFor(1.0f);
+    EXPECT_FALSE(panelRef);
+    EXPECT_EQ(later, 0) << "the cancelled group's other timer never fires";
+    EXPECT_EQ(Group("panel"), nullptr);
+
+    // The same chain with a deferred destroy.
+    host::GameObject* panel2 = host::GameObject::Create("Panel2");
+    panel2->AddComponent<Panel>();
+    host::Ref<host::GameObject> panel2Ref(panel2);
+    TimerManager::Invoke("panel", 0.2f, [&] { host::Destroy(panel2Ref.Get()); });
+    engine.RunFor(0.5f);
+    EXPECT_FALSE(panel2Ref);
+    EXPECT_TRUE(TimerManager::helper.empty());
+}
+
+TEST_F(TimerTest, DestroyingTheManagerTakesEveryGroupAlong) {
+    int fired = 0;
+    TimerManager::Invoke("a", 0.5f, [&] { ++fired; });
+    host::Ref<host::GameObject> group(Group("a")->gameObject());
+    host::Destroy(TimerManager::Instance()->gameObject());
+    engine.RunFor(1.0f);
+    EXPECT_FALSE(group);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(TimerManager::helper.empty());
+}
+
+TEST_F(TimerTest, AHandDrivenTimerFiresOnceAndStaysOutsideAnyGroup) {
+    auto* t = owner->AddComponent<Timer>();
+    int fired = 0;
+    t->StartInvoke(0.5f, [&] { ++fired; });
+    engine.RunFor(1.0f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_NE(owner->GetComponent<Timer>(), nullptr);
+}
+
+TEST_F(TimerTest, CountingUpRunsOneStepAheadAndEndsAfterTheEndValue) {
+    auto* t = owner->AddComponent<Timer>();
+    std::vector<float> seen;
+    t->StartInvokeRepeating(15, 1, [&] { seen.push_back(t->CurrentTime); });
+    engine.Step(kFrame);
+    EXPECT_EQ(seen, std::vector<float>{1});
+    engine.RunFor(20.0f);
+    ASSERT_EQ(seen.size(), 15u);
+    EXPECT_FLOAT_EQ(seen.back(), 15);
+}
+
+TEST_F(TimerTest, CountingUpInTenthsCallsAboutFiftyTimesInFiveSeconds) {
+    auto* t = owner->AddComponent<Timer>();
+    int calls = 0;
+    t->StartInvokeRepeating(5, 0.1f, [&] { ++calls; });
+    engine.RunFor(6.0f);
+    EXPECT_GE(calls, 50);
+    EXPECT_LE(calls, 51);
+}
+
+TEST_F(TimerTest, TwoStartsMakeTwoRepetitions) {
+    auto* t = owner->AddComponent<Timer>();
+    int calls = 0;
+    t->StartInvokeRepeating(15, 1, [&] { ++calls; });
+    t->StartInvokeRepeating(15, 1, [&] { ++calls; });
+    engine.RunFor(2.95f);
+    EXPECT_EQ(calls, 6);
+    EXPECT_FLOAT_EQ(t->CurrentTime, 6);
+}
+
+TEST_F(TimerTest, TheCountDownTicksWholeSecondsAndEnds) {
+    auto* t = owner->AddComponent<Timer>();
+    std::vector<float> seen;
+    t->StartTimer(3, [&] { seen.push_back(t->CurrentTime); });
+    EXPECT_TRUE(t->IsTicking());
+    engine.RunFor(0.95f);
+    EXPECT_TRUE(seen.empty());
+    engine.RunFor(3.0f);
+    EXPECT_EQ(seen, (std::vector<float>{2, 1, 0}));
+    EXPECT_FALSE(t->IsTicking());
+}
+
+TEST_F(TimerTest, ACountDownDoesNotStartOverARemainder) {
+    auto* t = owner->AddComponent<Timer>();
+    t->CurrentTime = 2;
+    int calls = 0;
+    t->StartTimer(5, [&] { ++calls; });
+    engine.RunFor(3.0f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FLOAT_EQ(t->CurrentTime, 2);
+}
+
+TEST_F(TimerTest, StoppingHalfWayThroughAStepStillLetsThatStepFinish) {
+    auto* t = owner->AddComponent<Timer>();
+    int calls = 0;
+    t->StartTimer(10, [&] { ++calls; });
+    engine.RunFor(1.5f);
+    EXPECT_EQ(calls, 1);
+    t->StopTimer();
+    engine.RunFor(3.0f);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FLOAT_EQ(t->CurrentTime, 8);
+}
+
+TEST_F(TimerTest, ContinuingACountDownOverACountUpHoldsTheClockStill) {
+    auto* t = owner->AddComponent<Timer>();
+    int calls = 0;
+    t->StartInvokeRepeating(100, 1, [&] { ++calls; });
+    engine.RunFor(2.5f);  // 1, 2, 3
+    EXPECT_FLOAT_EQ(t->CurrentTime, 3);
+    t->ContinueTimer();
+    engine.RunFor(3.0f);
+    EXPECT_FLOAT_EQ(t->CurrentTime, 3) << "each second one adds and one subtracts";
+    EXPECT_EQ(calls, 3 + 6);
+    t->StopTimer();
+    engine.RunFor(3.0f);
+    EXPECT_GT(t->CurrentTime, 3);
+}
+
+TEST_F(TimerTest, OnDisabledClearsTheValueAndCancelsScheduledCalls) {
+    auto* t = owner->AddComponent<Timer>();
+    int calls = 0;
+    t->StartInvokeRepeating(100, 1, [&] { ++calls; });
+    engine.Step(kFrame);
+    t->OnDisabled();
+    engine.RunFor(2.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(t->CurrentTime, 0);
+}
+
+TEST_F(TimerTest, ElapsedTimeRunsTheCallback) {
+    bool ran = false;
+    long long ms = Timer::GetElapsedTime([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_GE(ms, 0);
+}
+
+TEST_F(TimerTest, ASTimerCountDownReportsEveryValueDownToZero) {
+    auto* s = owner->AddComponent<STimer>();
+    std::vector<float> seen;
+    s->StartTimer(3, [&](float v) { seen.push_back(v); });
+    engine.Step(kFrame);
+    EXPECT_EQ(seen, (std::vector<float>{3, 2}));
+    engine.RunFor(5.0f);
+    EXPECT_EQ(seen, (std::vector<float>{3, 2, 1, 0}));
+}
+
+TEST_F(TimerTest, ASTimerCountDownInTenthsMakes1201Calls) {
+    auto* s = owner->AddComponent<STimer>();
+    int calls = 0;
+    float last = -1;
+    s->StartTimer(1200, 0.1f, [&](float v) {
+        ++calls;
+        last = v;
+    });
+    engine.RunFor(119.5f);
+    EXPECT_LT(calls, 1201);
+    engine.RunFor(1.0f);
+    EXPECT_EQ(calls, 1201);
+    EXPECT_FLOAT_EQ(last, 0);
+}
+
+TEST_F(TimerTest, APausedSTimerStandsStillAndGoesOnAfterContinue) {
+    auto* s = owner->AddComponent<STimer>();
+    std::vector<float> seen;
+    s->StartTimer(10, [&](float v) { seen.push_back(v); });
+    engine.RunFor(1.5f);
+    s->Pause();
+    size_t n = seen.size();
+    float cur = s->CurTime;
+    engine.RunFor(3.0f);
+    EXPECT_EQ(seen.size(), n);
+    EXPECT_FLOAT_EQ(s->CurTime, cur);
+    s->Continue();
+    engine.RunFor(1.0f);
+    EXPECT_FLOAT_EQ(s->CurTime, cur - 1);
+}
+
+TEST_F(TimerTest, RestartingAnSTimerCountsDownEverySecondWhateverItsInterval) {
+    auto* s = owner->AddComponent<STimer>();
+    int calls = 0;
+    s->StartTimer(20, 0.5f, [&](float) { ++calls; });
+    engine.RunFor(1.1f);
+    s->ResStart();
+    EXPECT_FLOAT_EQ(s->CurTime, 20);
+    calls = 0;
+    engine.RunFor(2.9f);
+    EXPECT_EQ(calls, 3) << "at once, then at 1 and 2 seconds";
+}
+
+TEST_F(TimerTest, AnSTimerDelayFiresOnceAndRemovesItself) {
+    auto* s = owner->AddComponent<STimer>();
+    int calls = 0;
+    s->Invoke(3, [&] { ++calls; });
+    engine.RunFor(2.9f);
+    EXPECT_EQ(calls, 0);
+    engine.RunFor(0.2f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(owner->GetComponent<STimer>(), nullptr);
+    engine.RunFor(3.0f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TimerTest, AnSTimerRepetitionRunsUntilCleared) {
+    auto* s = owner->AddComponent<STimer>();
+    int calls = 0;
+    s->InvokeRepeating(1, 0.5f, [&] { ++calls; });
+    engine.RunFor(0.9f);
+    EXPECT_EQ(calls, 0);
+    engine.RunFor(2.05f);
+    EXPECT_EQ(calls, 4);  // at 1, 1.5, 2, 2.5
+    s->Clear();
+    engine.RunFor(2.0f);
+    EXPECT_EQ(calls, 4);
+    s = owner->AddComponent<STimer>();
+    s->StartTimer(5, nullptr);
+    s->Stop();
+    EXPECT_FLOAT_EQ(s->CurTime, 0);
+    EXPECT_TRUE(s->StopTimer);
+}
