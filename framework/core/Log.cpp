@@ -9,13 +9,20 @@ namespace {
 
 const char* Tag(LEVEL level) {
     switch (level) {
-        case LEVEL::debug: return " [Debug] ";
-        case LEVEL::info: return " [Info] ";
-        case LEVEL::warning: return " [Warning] ";
-        case LEVEL::error: return " [Error] ";
-        case LEVEL::except: return " [Except] ";
-        case LEVEL::critical: return " [Critical] ";
-        default: return " [Normal] ";
+        case LEVEL::debug:
+            return " [Debug] ";
+        case LEVEL::info:
+            return " [Info] ";
+        case LEVEL::warning:
+            return " [Warning] ";
+        case LEVEL::error:
+            return " [Error] ";
+        case LEVEL::except:
+            return " [Except] ";
+        case LEVEL::critical:
+            return " [Critical] ";
+        default:
+            return " [Normal] ";
     }
 }
 
@@ -39,12 +46,18 @@ void Log::_Emit(LEVEL level, const std::string& content) {
 
 std::string Log::_GetLogModeColor(LEVEL level) {
     switch (level) {
-        case LEVEL::debug: return "#FFFFFF";
-        case LEVEL::info: return "#0BCD32";
-        case LEVEL::warning: return "#DBDB00";
-        case LEVEL::error: return "#D40909";
-        case LEVEL::except: return "#0707D2";
-        default: return "#878787";
+        case LEVEL::debug:
+            return "#FFFFFF";
+        case LEVEL::info:
+            return "#0BCD32";
+        case LEVEL::warning:
+            return "#DBDB00";
+        case LEVEL::error:
+            return "#D40909";
+        case LEVEL::except:
+            return "#0707D2";
+        default:
+            return "#878787";
     }
 }
 
@@ -52,9 +65,15 @@ void Log::_SetDebugLog(const std::string& content, LEVEL level) {
     if (!IsOpen) return;
     std::string message = "<color=" + _GetLogModeColor(level) + ">" + content + "</color>";
     switch (level) {
-        case LEVEL::warning: host::HostLog::Warning(message); break;
-        case LEVEL::error: host::HostLog::Error(message); break;
-        default: host::HostLog::Plain(message); break;
+        case LEVEL::warning:
+            host::HostLog::Warning(message);
+            break;
+        case LEVEL::error:
+            host::HostLog::Error(message);
+            break;
+        default:
+            host::HostLog::Plain(message);
+            break;
     }
 }
 

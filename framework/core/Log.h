@@ -12,29 +12,45 @@
 
 namespace NembraEngine {
 
-enum class LEVEL : int32_t { normal = 0, debug = 1, info = 2, warning = 3, error = 4, except = 5, critical = 6 };
+enum class LEVEL : int32_t {
+    normal = 0,
+    debug = 1,
+    info = 2,
+    warning = 3,
+    error = 4,
+    except = 5,
+    critical = 6
+};
 
 namespace detail {
 // Text form of any loggable value; an absent value (nullptr) is the empty text.
-inline std::string LogText(std::nullptr_t) { return {}; }
-inline std::string LogText(const char* s) { return s ? std::string(s) : std::string(); }
-inline std::string LogText(std::string_view s) { return std::string(s); }
-inline std::string LogText(const std::string& s) { return s; }
-inline std::string LogText(bool b) { return b ? "True" : "False"; }
+inline std::string LogText(std::nullptr_t) {
+    return {};
+}
+inline std::string LogText(const char* s) {
+    return s ? std::string(s) : std::string();
+}
+inline std::string LogText(std::string_view s) {
+    return std::string(s);
+}
+inline std::string LogText(const std::string& s) {
+    return s;
+}
+inline std::string LogText(bool b) {
+    return b ? "True" : "False";
+}
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-std::string LogText(T v) {
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) std::string LogText(T v) {
     return fmt::format("{}", v);
 }
 template <class T>
-    requires(std::is_enum_v<T>)
-std::string LogText(T v) {
+requires(std::is_enum_v<T>) std::string LogText(T v) {
     return fmt::format("{}", static_cast<std::underlying_type_t<T>>(v));
 }
 }  // namespace detail
 
 class Log {
-public:
+  public:
     static inline std::atomic<bool> IsOpen{true};
     static inline std::atomic<bool> IsScreenOpen{true};
     static inline std::atomic<bool> IsInfo{true};
@@ -75,7 +91,7 @@ public:
     static std::string _GetLogModeColor(LEVEL level);
     static void _SetDebugLog(const std::string& content, LEVEL level);
 
-private:
+  private:
     static void _Emit(LEVEL level, const std::string& content);
 };
 

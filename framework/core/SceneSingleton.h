@@ -14,7 +14,7 @@
 namespace NembraEngine {
 
 class SceneSingletonBuffer {
-public:
+  public:
     static inline std::vector<host::Ref<host::Component>> SingleBuffer;
 
     static void AddSingle(host::Component* single);
@@ -24,7 +24,7 @@ public:
 
 template <class T>
 class SceneSingleton : public BaseBehaviour {
-public:
+  public:
     static T* Instance() {
         if (instance.IsUsable()) return instance.Get();
         if (T* found = host::FindObjectOfType<T>()) {
@@ -58,19 +58,19 @@ public:
 
     void OnDestroy() override {}
 
-protected:
+  protected:
     static inline host::Ref<T> instance;
 };
 
 template <class T>
 class Singleton {
-public:
+  public:
     static T* Instance() {
         if (!s_instance) s_instance = std::make_unique<T>();
         return s_instance.get();
     }
 
-protected:
+  protected:
     static inline std::unique_ptr<T> s_instance;
 };
 

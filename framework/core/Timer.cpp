@@ -7,7 +7,9 @@ namespace NembraEngine {
 
 // --- Timer ---
 
-void Timer::StartInvoke() { Component::Invoke("FinishInvoke", Item.DelayTime, [this] { FinishInvoke(); }); }
+void Timer::StartInvoke() {
+    Component::Invoke("FinishInvoke", Item.DelayTime, [this] { FinishInvoke(); });
+}
 
 void Timer::StartInvoke(float delayTime, std::function<void()> finishCallBack) {
     Item.DelayTime = delayTime;
@@ -56,7 +58,9 @@ host::Routine Timer::CountDownChain(std::function<void()> callBack) {
     }
 }
 
-void Timer::StopTimer() { _isTicking = false; }
+void Timer::StopTimer() {
+    _isTicking = false;
+}
 
 void Timer::ContinueTimer() {
     _isTicking = true;
@@ -77,7 +81,8 @@ void Timer::OnDisabled() {
 long long Timer::GetElapsedTime(const std::function<void()>& callback) {
     auto start = std::chrono::steady_clock::now();
     if (callback) callback();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 // --- TimerManager ---
@@ -162,7 +167,8 @@ void STimer::CountDown() {
 
 void STimer::InvokeRepeating(float delayTime, float jiangeTime, std::function<void()> callBack) {
     CallBackAction = std::move(callBack);
-    Component::InvokeRepeating("InvokeRepeatingDown", delayTime, jiangeTime, [this] { InvokeRepeatingDown(); });
+    Component::InvokeRepeating("InvokeRepeatingDown", delayTime, jiangeTime,
+                               [this] { InvokeRepeatingDown(); });
 }
 
 void STimer::InvokeRepeatingDown() {
@@ -192,6 +198,8 @@ void STimer::ResStart() {
     Component::InvokeRepeating("CountDown", 0.0f, 1.0f, [this] { CountDown(); });
 }
 
-void STimer::Clear() { host::Destroy(this); }
+void STimer::Clear() {
+    host::Destroy(this);
+}
 
 }  // namespace NembraEngine

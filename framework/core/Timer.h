@@ -20,7 +20,7 @@ struct TimerItem {
 };
 
 class Timer : public BaseBehaviour {
-public:
+  public:
     // Elapsed value when counting up, remaining value when counting down.
     float CurrentTime = 0;
     TimerItem Item;
@@ -43,7 +43,7 @@ public:
     // Runs the callback and returns its running time in whole milliseconds.
     static long long GetElapsedTime(const std::function<void()>& callback);
 
-private:
+  private:
     host::Routine CountDownChain(std::function<void()> callBack);
 
     bool _isTicking = false;
@@ -53,7 +53,7 @@ private:
 };
 
 class TimerManager : public SceneSingleton<TimerManager> {
-public:
+  public:
     static inline std::map<std::string, std::vector<host::Ref<Timer>>> helper;
 
     static void Invoke(const std::string& key, float delayTime, std::function<void()> finishCallBack);
@@ -62,13 +62,13 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     // The group object of that name that is not already on its way out.
     static host::Transform* GroupObject(const std::string& key);
 };
 
 class STimer : public BaseBehaviour {
-public:
+  public:
     float EndTime = 0;
     float CurTime = 0;
     std::function<void(float)> FinishAction;

@@ -24,9 +24,13 @@ bool IsSafeResourcePath(std::string_view path) {
 }
 }  // namespace
 
-void Resources::SetContentRoot(const std::filesystem::path& contentDir) { Root() = contentDir; }
+void Resources::SetContentRoot(const std::filesystem::path& contentDir) {
+    Root() = contentDir;
+}
 
-const std::filesystem::path& Resources::ContentRoot() { return Root(); }
+const std::filesystem::path& Resources::ContentRoot() {
+    return Root();
+}
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
                                                         std::initializer_list<const char*> extensions) {
@@ -53,8 +57,8 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     auto file = Resolve(path, {".txt", ".csv", ".json", ".bytes"});
     if (!file) {
-        HostLog::Error(fmt::format("[resources] text asset not found: {} (below {})", path,
-                                   ResourcesRoot().string()));
+        HostLog::Error(
+            fmt::format("[resources] text asset not found: {} (below {})", path, ResourcesRoot().string()));
         return std::nullopt;
     }
     auto text = ReadFile(*file);

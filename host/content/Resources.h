@@ -11,7 +11,7 @@
 namespace host {
 
 class Resources {
-public:
+  public:
     // The content folder (holding Resources/, Scenes/, ProjectSettings/, StreamingAssets/).
     static void SetContentRoot(const std::filesystem::path& contentDir);
     static const std::filesystem::path& ContentRoot();

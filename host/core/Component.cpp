@@ -16,7 +16,9 @@ Component::~Component() {
     }
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -53,7 +55,8 @@ void Component::Invoke(const std::string& name, float delay, std::function<void(
     InvokeRepeating(name, delay, -1.0f, std::move(call));
 }
 
-void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> call) {
+void Component::InvokeRepeating(const std::string& name, float delay, float rate,
+                                std::function<void()> call) {
     Engine* engine = Engine::Current();
     if (!engine || !call) return;
     auto state = std::make_shared<InvokeState>();
@@ -78,8 +81,9 @@ void Component::CancelInvoke() {
 }
 
 bool Component::IsInvoking(const std::string& name) const {
-    return std::any_of(invokes_.begin(), invokes_.end(),
-                       [&](const std::shared_ptr<InvokeState>& s) { return !s->cancelled && s->name == name; });
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const std::shared_ptr<InvokeState>& s) {
+        return !s->cancelled && s->name == name;
+    });
 }
 
 bool Component::IsInvoking() const {

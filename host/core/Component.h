@@ -26,7 +26,7 @@ struct InvokeState;
 struct RoutineState;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -79,10 +79,10 @@ public:
     // Transforms and other engine-side components are never updated per frame.
     virtual bool WantsFrameCalls() const { return true; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 

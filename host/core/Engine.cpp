@@ -42,14 +42,16 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::Guard(const char* what, const Component* where, const std::function<void()>& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        HostLog::Error(fmt::format("[engine] {} of {} on '{}' failed: {}", what, where ? where->TypeName() : "?",
-                                   where ? where->name() : "?", e.what()));
+        HostLog::Error(fmt::format("[engine] {} of {} on '{}' failed: {}", what,
+                                   where ? where->TypeName() : "?", where ? where->name() : "?", e.what()));
     } catch (...) {
         HostLog::Error(fmt::format("[engine] {} of {} on '{}' failed with an unknown error", what,
                                    where ? where->TypeName() : "?", where ? where->name() : "?"));
@@ -61,9 +63,13 @@ void Engine::AddSubsystem(FrameSubsystem* subsystem) {
         subsystems_.push_back(subsystem);
 }
 
-void Engine::RemoveSubsystem(FrameSubsystem* subsystem) { std::erase(subsystems_, subsystem); }
+void Engine::RemoveSubsystem(FrameSubsystem* subsystem) {
+    std::erase(subsystems_, subsystem);
+}
 
-void Engine::SetSceneLoader(std::unique_ptr<SceneLoader> loader) { sceneLoader_ = std::move(loader); }
+void Engine::SetSceneLoader(std::unique_ptr<SceneLoader> loader) {
+    sceneLoader_ = std::move(loader);
+}
 
 // --- the frame ---
 
@@ -138,12 +144,15 @@ void Engine::ForEachLive(const char* what, const std::function<void(Component*)>
     }
 }
 
-void Engine::RegisterComponent(Component* component) { components_.emplace_back(component); }
+void Engine::RegisterComponent(Component* component) {
+    components_.emplace_back(component);
+}
 
 void Engine::CompactComponents() {
     size_t dead = static_cast<size_t>(
         std::count_if(components_.begin(), components_.end(), [](const Ref<Component>& r) { return !r; }));
-    if (dead > 64 && dead * 4 > components_.size()) std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
+    if (dead > 64 && dead * 4 > components_.size())
+        std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
 }
 
 // --- delayed calls ---
@@ -160,7 +169,8 @@ void Engine::RunInvokes() {
         Component* owner = p.owner.Get();
         if (!owner || p.state->cancelled || owner->IsDestroying()) continue;
         if (++calls > 100000) {
-            HostLog::Error("[engine] more than 100000 delayed calls in one frame; the rest waits for the next");
+            HostLog::Error(
+                "[engine] more than 100000 delayed calls in one frame; the rest waits for the next");
             invokes_.push(p);
             break;
         }
@@ -245,13 +255,26 @@ void Engine::RunRoutines(bool endOfFrame) {
             resume = s->wait == Wait::EndOfFrame;
         } else {
             switch (s->wait) {
-                case Wait::Frame: resume = later; break;
-                case Wait::Seconds: resume = later && time_ + kEpsilon >= s->resumeAt; break;
-                case Wait::SecondsRealtime: resume = later && unscaledTime_ + kEpsilon >= s->resumeAt; break;
-                case Wait::Until: resume = later && s->condition && s->condition(); break;
-                case Wait::While: resume = later && !(s->condition && s->condition()); break;
-                case Wait::Child: resume = s->child && s->child->done; break;
-                default: break;
+                case Wait::Frame:
+                    resume = later;
+                    break;
+                case Wait::Seconds:
+                    resume = later && time_ + kEpsilon >= s->resumeAt;
+                    break;
+                case Wait::SecondsRealtime:
+                    resume = later && unscaledTime_ + kEpsilon >= s->resumeAt;
+                    break;
+                case Wait::Until:
+                    resume = later && s->condition && s->condition();
+                    break;
+                case Wait::While:
+                    resume = later && !(s->condition && s->condition());
+                    break;
+                case Wait::Child:
+                    resume = s->child && s->child->done;
+                    break;
+                default:
+                    break;
             }
         }
         if (resume) Resume(s);
@@ -384,7 +407,8 @@ void Engine::DestroyComponentNow(Component* component) {
     GameObject* g = component->gameObject();
     if (!g) return;
     if (dynamic_cast<Transform*>(component)) {
-        HostLog::Error(fmt::format("[engine] the transform of '{}' cannot be destroyed; destroy the object", g->name()));
+        HostLog::Error(
+            fmt::format("[engine] the transform of '{}' cannot be destroyed; destroy the object", g->name()));
         return;
     }
     Ref<Component> alive(component);
@@ -432,7 +456,8 @@ void Engine::RequestSceneLoad(const std::string& name) {
 
 bool Engine::LoadSceneNow(const std::string& name) {
     if (!sceneLoader_ || !sceneLoader_->Exists(name)) {
-        HostLog::Error(fmt::format("[scene] no scene named '{}'; staying in '{}'", name, activeScene_->name()));
+        HostLog::Error(
+            fmt::format("[scene] no scene named '{}'; staying in '{}'", name, activeScene_->name()));
         return false;
     }
     UnloadScene(*activeScene_);

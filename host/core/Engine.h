@@ -39,7 +39,7 @@ struct RoutineState;
 
 // Subsystems (physics, input, tweens, rendering) plug into the frame through this.
 class FrameSubsystem {
-public:
+  public:
     virtual ~FrameSubsystem() = default;
     virtual void PhysicsStep(float fixedDelta) {}
     virtual void Input() {}
@@ -56,7 +56,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -108,7 +108,7 @@ public:
     std::vector<GameObject*> LoadedRoots() const;
     size_t objectCount() const { return objects_.size(); }
 
-private:
+  private:
     struct PendingInvoke {
         double due;
         uint64_t seq;

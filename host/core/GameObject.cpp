@@ -11,8 +11,12 @@
 namespace host {
 
 namespace detail {
-int ChildCount(const GameObject* object) { return object->transform()->childCount(); }
-GameObject* Child(const GameObject* object, int index) { return object->transform()->GetChild(index)->gameObject(); }
+int ChildCount(const GameObject* object) {
+    return object->transform()->childCount();
+}
+GameObject* Child(const GameObject* object, int index) {
+    return object->transform()->GetChild(index)->gameObject();
+}
 GameObject* Parent(const GameObject* object) {
     Transform* p = object->transform()->parent();
     return p ? p->gameObject() : nullptr;

@@ -16,7 +16,7 @@ namespace host {
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     // A new active object at the root of the active scene (or under parent).
     static GameObject* Create(const std::string& name, Transform* parent = nullptr);
     // First active object with that name, or path "A/B/C" from a root, in loaded scenes.
@@ -77,7 +77,7 @@ public:
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     explicit GameObject(std::string name);
@@ -91,7 +91,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool dying_ = false;  // its destruction is under way
+    bool dying_ = false;      // its destruction is under way
     Scene* scene_ = nullptr;  // set on roots; children follow their root
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* Prefix(LogChannel channel) {
     switch (channel) {
-        case LogChannel::Warning: return "W ";
-        case LogChannel::Error: return "E ";
-        default: return "  ";
+        case LogChannel::Warning:
+            return "W ";
+        case LogChannel::Error:
+            return "E ";
+        default:
+            return "  ";
     }
 }
 

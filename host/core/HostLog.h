@@ -12,7 +12,7 @@ namespace host {
 enum class LogChannel { Plain, Warning, Error };
 
 class HostLog {
-public:
+  public:
     using Listener = std::function<void(LogChannel, std::string_view)>;
 
     static void Write(LogChannel channel, std::string_view message);

@@ -26,7 +26,9 @@ inline constexpr float kDeg2Rad = 1.0f / kRad2Deg;
 
 // Rotation of Euler angles (degrees) in the host's convention.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 // Euler angles of a rotation, each in [0, 360).
 Vector3 ToEuler(const Quaternion& rotation);
 // Rotation that looks along forward with the given up direction.

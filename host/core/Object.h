@@ -8,7 +8,7 @@
 namespace host {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -23,12 +23,12 @@ public:
     // Shared with every Ref to this object; it expires when the object is deleted.
     std::weak_ptr<void> AliveToken() const { return token_; }
 
-protected:
+  protected:
     void MarkDestroying() { destroying_ = true; }
     friend class Engine;
     friend class GameObject;
 
-private:
+  private:
     uint64_t id_;
     bool destroying_ = false;
     std::shared_ptr<void> token_;

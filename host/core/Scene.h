@@ -12,12 +12,12 @@ namespace host {
 class GameObject;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
@@ -27,7 +27,7 @@ private:
 
 // Fills a freshly created scene from content by name. The content layer provides it.
 class SceneLoader {
-public:
+  public:
     virtual ~SceneLoader() = default;
     virtual bool Exists(const std::string& name) const = 0;
     // Creates the scene's objects (they are created active, into the active scene).
@@ -35,7 +35,7 @@ public:
 };
 
 class SceneManager {
-public:
+  public:
     static Scene* GetActiveScene();
     // Replaces the active scene at the end of this frame; kept objects survive. An unknown
     // name logs one line and keeps the current scene.

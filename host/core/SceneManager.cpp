@@ -3,7 +3,9 @@
 
 namespace host {
 
-Scene* SceneManager::GetActiveScene() { return Engine::Current() ? Engine::Current()->activeScene() : nullptr; }
+Scene* SceneManager::GetActiveScene() {
+    return Engine::Current() ? Engine::Current()->activeScene() : nullptr;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (Engine::Current()) Engine::Current()->RequestSceneLoad(name);

@@ -7,7 +7,7 @@
 namespace host {
 
 class Time {
-public:
+  public:
     // Inside a physics step this is the fixed step, as physics code expects.
     static float deltaTime();
     static float time();

@@ -11,7 +11,7 @@
 namespace host {
 
 class Transform : public Component {
-public:
+  public:
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world position, rotation and (as far as possible) scale.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -64,7 +64,7 @@ public:
     // Bumped whenever this transform's world matrix may have changed.
     uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();

@@ -11,7 +11,7 @@
 namespace testsupport {
 
 class LogCapture {
-public:
+  public:
     struct Line {
         host::LogChannel channel;
         std::string text;
@@ -49,7 +49,7 @@ public:
         lines_.clear();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int id_ = 0;

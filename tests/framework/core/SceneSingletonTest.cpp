@@ -9,7 +9,7 @@ using namespace NembraEngine;
 namespace {
 
 class RadioManager : public SceneSingleton<RadioManager> {
-public:
+  public:
     int awakes = 0;
     void Awake() override {
         SceneSingleton<RadioManager>::Awake();
@@ -22,7 +22,7 @@ struct Counter {
 };
 
 class SceneSingletonTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::LogCapture log;
     host::Engine engine;
 };

@@ -13,7 +13,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class TimerTest : public ::testing::Test {
-protected:
+  protected:
     host::Transform* Manager() { return TimerManager::Instance()->transform(); }
     host::Transform* Group(const std::string& key) { return Manager()->Find(key); }
 

@@ -20,7 +20,7 @@ void Trace(const std::string& s) {
 }
 
 class Recorder : public Behaviour {
-public:
+  public:
     std::string tag = "r";
     void Awake() override { Trace(tag + ".Awake"); }
     void OnEnable() override { Trace(tag + ".OnEnable"); }
@@ -33,7 +33,7 @@ public:
 };
 
 class Tagged : public Recorder {
-public:
+  public:
     explicit Tagged(std::string t) { tag = std::move(t); }
 };
 
@@ -45,7 +45,7 @@ struct PhaseProbe : FrameSubsystem {
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_trace = &trace; }
     void TearDown() override { g_trace = nullptr; }
     std::vector<std::string> trace;
@@ -81,8 +81,8 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     trace.clear();
     r->Invoke("Late", 0.0f, [] { Trace("invoke"); });
     engine.Step(0.02f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "physics", "input", "r.Update", "invoke", "routine",
-                                               "tweens", "r.LateUpdate", "render", "endOfFrame"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "physics", "input", "r.Update", "invoke",
+                                               "routine", "tweens", "r.LateUpdate", "render", "endOfFrame"}));
     engine.RemoveSubsystem(&probe);
 }
 

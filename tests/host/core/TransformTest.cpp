@@ -14,7 +14,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float eps = 1e-4
 }
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
 };
 
@@ -49,7 +49,7 @@ TEST_F(TransformTest, EulerAnglesReadBackInTheRange0To360) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{45, 0, 0}, {45, 0, 0}},       {{0, -90, 0}, {0, 270, 0}},   {{10, 20, 30}, {10, 20, 30}},
+        {{45, 0, 0}, {45, 0, 0}},      {{0, -90, 0}, {0, 270, 0}}, {{10, 20, 30}, {10, 20, 30}},
         {{-10, 370, 0}, {350, 10, 0}}, {{0, 0, -45}, {0, 0, 315}},
     };
     for (const auto& c : cases) {
