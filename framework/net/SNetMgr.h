@@ -1,0 +1,43 @@
+// The game's one TCP connection to a server: a singleton behaviour owning one SSocket,
+// driving it at the end of every frame and handing received packets to ReceiveCallBack.
+// Relies on SceneSingleton, TimerManager and SSocket.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/SceneSingleton.h"
+#include "framework/net/SSocket.h"
+#include "host/core/Routine.h"
+
+namespace NembraEngine {
+
+class SNetMgr : public SceneSingleton<SNetMgr> {
+  public:
+    // Set by whoever uses the connection; called on the main thread, one packet at a time.
+    static inline std::function<void(SReadPacket&)> ReceiveCallBack;
+
+    static bool Connect(const std::string& ip, int port, SSocket::ConnectCallBack callBack = {});
+    static bool ReConnect(SSocket::ConnectCallBack callBack = {});
+    static void Disconnect();
+    static void SendMessage(const SWritePacket& packet);
+    static void AddBlockMesg(const std::vector<int>& mesgIds);
+    static void SetBlock(bool state);
+    // Holds blocked commands back for delayTime seconds of game time.
+    static void SetBlockTime(float delayTime);
+    static void Init(const std::string& text) {}
+
+    SSocket* Socket() const { return _socket.get(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    host::Routine FrameRoutine();
+
+    std::unique_ptr<SSocket> _socket;
+};
+
+}  // namespace NembraEngine

@@ -1,0 +1,255 @@
+#include "framework/net/SPacket.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include "framework/core/Log.h"
+
+namespace NembraEngine {
+
+// ---- SWritePacket ------------------------------------------------------------
+
+SWritePacket::SWritePacket(int16_t id) {
+    _bytes.reserve(64);
+    WriteShort(4097);
+    WriteInt(0);
+    WriteShort(0);
+    WriteShort(id);
+    WriteShort(0);
+    WriteInt64(srcid.load());
+    WriteInt64(desid.load());
+    Version = 4097;
+    MesgId = id;
+    Srcid = srcid.load();
+    Desid = desid.load();
+}
+
+bool SWritePacket::_Fits(size_t size, const char* message) const {
+    if (_bytes.size() + size > static_cast<size_t>(LenLimit)) {
+        Log::Error(message);
+        return false;
+    }
+    return true;
+}
+
+void SWritePacket::_Append(const uint8_t* data, size_t size) {
+    _bytes.insert(_bytes.end(), data, data + size);
+    // The length field is patched after every write so the packet can go at any time.
+    if (_bytes.size() >= static_cast<size_t>(PACKET_VER + PACKET_LEN)) {
+        PacketLen = static_cast<int32_t>(_bytes.size());
+        const auto len = static_cast<uint32_t>(PacketLen);
+        _bytes[2] = static_cast<uint8_t>(len >> 24);
+        _bytes[3] = static_cast<uint8_t>(len >> 16);
+        _bytes[4] = static_cast<uint8_t>(len >> 8);
+        _bytes[5] = static_cast<uint8_t>(len);
+    }
+}
+
+template <class T>
+void SWritePacket::_AppendBigEndian(T value) {
+    using U = std::make_unsigned_t<T>;
+    auto u = static_cast<U>(value);
+    uint8_t out[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) out[sizeof(T) - 1 - i] = static_cast<uint8_t>(u >> (8 * i));
+    _Append(out, sizeof(T));
+}
+
+void SWritePacket::WriteByte(uint8_t bValue) {
+    if (!_Fits(1, "WriteByte error!too Large!")) return;
+    _Append(&bValue, 1);
+}
+
+void SWritePacket::WriteBoolean(bool bValue) {
+    if (!_Fits(1, "WriteBoolean error!too Large!")) return;
+    const uint8_t b = bValue ? 1 : 0;
+    _Append(&b, 1);
+}
+
+void SWritePacket::WriteShort(int16_t nValue) {
+    if (!_Fits(2, "WriteShort error!too Large!")) return;
+    _AppendBigEndian(nValue);
+}
+
+void SWritePacket::WriteInt(int32_t nValue) {
+    if (!_Fits(4, "WriteInt error!too Large!")) return;
+    _AppendBigEndian(nValue);
+}
+
+void SWritePacket::WriteInt64(int64_t lValue) {
+    if (!_Fits(8, "WriteInt64 error!too Large!")) return;
+    _AppendBigEndian(lValue);
+}
+
+void SWritePacket::WriteBytes(std::span<const uint8_t> bValue) {
+    if (!_Fits(bValue.size(), "WriteByte error!too Large!")) return;
+    _Append(bValue.data(), bValue.size());
+}
+
+void SWritePacket::WriteString(std::string_view strValue) {
+    // Prefix and text go in together or not at all.
+    if (!_Fits(2 + strValue.size(), "WriteString error!too Large!")) return;
+    _AppendBigEndian(static_cast<int16_t>(strValue.size()));
+    _Append(reinterpret_cast<const uint8_t*>(strValue.data()), strValue.size());
+}
+
+void SWritePacket::WriteString(const char* strValue) {
+    WriteString(strValue ? std::string_view(strValue) : std::string_view());
+}
+
+// ---- SReadPacket -------------------------------------------------------------
+
+SReadPacket::SReadPacket(std::span<const uint8_t> bData) {
+    _bytes.assign(bData.begin(), bData.end());
+    PacketLen =
+        static_cast<int32_t>(_bytes.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : _bytes.size());
+    Version = ReadShort();
+    PacketLen = ReadInt();
+    Seq = ReadShort();
+    MesgId = ReadShort();
+    SubCommand = ReadShort();
+    Srcid = ReadInt64();
+    Desid = ReadInt64();
+    const size_t bodyStart = curPos;
+    Body = ReadBytes(PacketLen - PACKET_HEAD);
+    // Body values are read in order from the first body byte on.
+    curPos = bodyStart;
+}
+
+size_t SReadPacket::_End() const {
+    if (PacketLen <= 0) return 0;
+    return std::min(static_cast<size_t>(PacketLen), _bytes.size());
+}
+
+template <class T>
+bool SReadPacket::_ReadBigEndian(T& out) {
+    if (!_Has(sizeof(T))) return false;
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>((u << 8) | _bytes[curPos + i]);
+    out = static_cast<T>(u);
+    curPos += sizeof(T);
+    return true;
+}
+
+uint8_t SReadPacket::ReadByte() {
+    uint8_t v = 0;
+    if (!_ReadBigEndian(v)) {
+        Log::Debug("ReadByte error!");
+        return 0;
+    }
+    return v;
+}
+
+bool SReadPacket::ReadBoolean() {
+    uint8_t v = 0;
+    if (!_ReadBigEndian(v)) {
+        Log::Debug("ReadBoolean error!");
+        return false;
+    }
+    return v != 0;
+}
+
+int16_t SReadPacket::ReadShort() {
+    int16_t v = 0;
+    if (!_ReadBigEndian(v)) {
+        Log::Debug("ReadShort error!");
+        return 0;
+    }
+    return v;
+}
+
+int32_t SReadPacket::ReadInt() {
+    int32_t v = 0;
+    if (!_ReadBigEndian(v)) {
+        Log::Debug("ReadInt error!");
+        return 0;
+    }
+    return v;
+}
+
+int64_t SReadPacket::ReadInt64() {
+    int64_t v = 0;
+    if (!_ReadBigEndian(v)) {
+        Log::Debug("ReadInt64 error!");
+        return 0;
+    }
+    return v;
+}
+
+std::optional<std::vector<uint8_t>> SReadPacket::ReadBytes(int len) {
+    if (len < 0 || !_Has(static_cast<size_t>(len))) {
+        Log::Debug("ReadBytes error!");
+        return std::nullopt;
+    }
+    auto first = _bytes.begin() + static_cast<std::ptrdiff_t>(curPos);
+    std::vector<uint8_t> out(first, first + len);
+    curPos += static_cast<size_t>(len);
+    return out;
+}
+
+std::string SReadPacket::ReadString() {
+    int16_t len = 0;
+    if (!_ReadBigEndian(len) || len < 0 || !_Has(static_cast<size_t>(len))) {
+        Log::Debug("ReadString error!");
+        return {};
+    }
+    std::string out = DecodeUtf8(std::span<const uint8_t>(_bytes).subspan(curPos, static_cast<size_t>(len)));
+    curPos += static_cast<size_t>(len);
+    return out;
+}
+
+// ---- UTF-8 -------------------------------------------------------------------
+
+std::string DecodeUtf8(std::span<const uint8_t> bytes) {
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        const uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        size_t need = 0;
+        uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the first continuation byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            if (lead == 0xE0) lo = 0xA0;  // no overlong forms
+            if (lead == 0xED) hi = 0x9F;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            if (lead == 0xF0) lo = 0x90;
+            if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        bool ok = true;
+        for (size_t k = 0; k < need; ++k, ++j) {
+            const uint8_t lower = k == 0 ? lo : 0x80;
+            const uint8_t upper = k == 0 ? hi : 0xBF;
+            if (j >= n || bytes[j] < lower || bytes[j] > upper) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) {
+            out.append(reinterpret_cast<const char*>(bytes.data() + i), need + 1);
+        } else {
+            // The malformed prefix becomes one replacement; decoding resumes at the byte that broke it.
+            out += kReplacement;
+        }
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace NembraEngine

@@ -1,0 +1,42 @@
+// The game's one UDP connection: a singleton behaviour owning one datagram SSocket
+// (keeping at most 60 unhandled packets), driven at the end of every frame.
+// Relies on SceneSingleton and SSocket.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/core/SceneSingleton.h"
+#include "framework/net/SSocket.h"
+#include "host/core/Routine.h"
+
+namespace NembraEngine {
+
+class SUdpNetMgr : public SceneSingleton<SUdpNetMgr> {
+  public:
+    static constexpr int kRecvBufferLimit = 60;
+
+    // Set by whoever uses the connection; called on the main thread, one packet at a time.
+    static inline std::function<void(SReadPacket&)> ReceiveCallBack;
+
+    static bool Connect(const std::string& ip, int port);
+    // Opens a fresh datagram socket to the stored address, then calls callBack.
+    static bool ReConnect(SSocket::ConnectCallBack callBack = {});
+    static void Disconnect();
+    static void SendMessage(const SWritePacket& packet);
+    static void SetRecvBufferLimit(int cnt);
+    static void Init() {}
+
+    SSocket* Socket() const { return _socket.get(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    host::Routine FrameRoutine();
+
+    std::unique_ptr<SSocket> _socket;
+};
+
+}  // namespace NembraEngine
