@@ -2,11 +2,61 @@
 
 #include <algorithm>
 
+#include <exception>
+#include <string>
+
+#include "framework/core/Log.h"
 #include "game/match/CommonData.h"
+#include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
+#include "game/match/MultiLanguageMgr.h"
 #include "game/match/TimeTools.h"
+#include "host/core/Scene.h"
+#include "host/platform/Application.h"
 
 namespace Gulpan {
+
+using NembraEngine::Log;
+
+void GameStart::Awake() {
+    RunStartUp();
+}
+
+bool GameStart::RunStartUp() {
+    // The steps run in a fixed order; a failing one ends the sequence.
+    int step = 0;
+    try {
+        step = 1;
+        MultiLanguageMgr::Init("Excel/language");
+        step = 2;
+        ConfigMgr::Init();
+        step = 3;
+        HoleDataMgr::Init();
+        step = 4;
+        host::Application::SetTargetFrameRate(60);
+        host::Application::SetRunInBackground(true);
+        // The UI manager, the match manager, the ad configuration, the user id and the last
+        // screen's analytics event join here once those systems are part of the game.
+        step = 10;
+        Log::Info("GameStart Init");
+        step = 11;
+        LoginCount();
+        // The main menu and the tips layer open here once the screens are part of the game.
+        step = 14;
+        const std::string mapKey = std::to_string(HoleDataMgr::UserData.CurMapId);
+        const CsvTable::Row* row = ConfigMgr::ScenesConfig.Find(mapKey);
+        if (!row || row->size() < 2) {
+            Log::Error("GameStart: no scene for map " + mapKey + " in Excel/scenes; no scene is loaded");
+            return false;
+        }
+        CommonData::SceneName = (*row)[1];
+        host::SceneManager::LoadScene(CommonData::SceneName);
+    } catch (const std::exception& e) {
+        Log::Error("GameStart: start-up stopped at step " + std::to_string(step) + ": " + e.what());
+        return false;
+    }
+    return true;
+}
 
 void GameStart::LoginCount() {
     // Only the day of the month is compared: the same day of a later month is not a new day.

@@ -1,0 +1,98 @@
+#include <charconv>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "app/App.h"
+
+namespace gulpan::app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size()) return false;
+        out = static_cast<T>(v);
+        return true;
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && ptr == text.data() + text.size();
+    }
+}
+
+}  // namespace
+
+const char* UsageLine() {
+    return "usage: gulpan [--headless] [--data-dir DIR] [--content DIR] [--seed N] [--frames N | --seconds "
+           "S] "
+           "[--autoplay] [--mode 1|2|3] [--map ID] [--matches K] [--screenshot FILE] [--window WxH] "
+           "[--lang zh|en|zh-TW]";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+    Options o;
+    auto fail = [&](std::string message) -> std::optional<Options> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--content") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
+        } else if (a == "--seed") {
+            unsigned long long n = 0;
+            if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a whole number");
+            o.seed = n;
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a whole number >= 0");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || !(s >= 0)) return fail("--seconds needs a number >= 0");
+            o.seconds = s;
+        } else if (a == "--mode") {
+            if (!value(v) || !ParseNumber(v, o.mode) || o.mode < 1 || o.mode > 3)
+                return fail("--mode is 1, 2 or 3");
+        } else if (a == "--map") {
+            int m = 0;
+            if (!value(v) || !ParseNumber(v, m) || m < 0) return fail("--map needs a map id");
+            o.map = m;
+        } else if (a == "--matches") {
+            if (!value(v) || !ParseNumber(v, o.matches) || o.matches < 1)
+                return fail("--matches needs a count >= 1");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
+        } else if (a == "--window") {
+            size_t x = std::string::npos;
+            if (!value(v) || (x = v.find('x')) == std::string::npos ||
+                !ParseNumber(v.substr(0, x), o.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64)
+                return fail("--window needs WxH, e.g. 405x720");
+        } else if (a == "--lang") {
+            if (!value(o.lang) || (o.lang != "zh" && o.lang != "en" && o.lang != "zh-TW"))
+                return fail("--lang is zh, en or zh-TW");
+        } else {
+            return fail(fmt::format("unknown option '{}'", a));
+        }
+    }
+    if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
+    return o;
+}
+
+}  // namespace gulpan::app

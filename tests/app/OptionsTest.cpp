@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+
+using gulpan::app::ParseOptions;
+
+TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
+    std::string error;
+    auto o = ParseOptions(
+        {"--headless",   "--data-dir", "/tmp/d",   "--content", "c",      "--seed", "7",         "--frames",
+         "120",          "--autoplay", "--mode",   "2",         "--map",  "3",      "--matches", "4",
+         "--screenshot", "s.png",      "--window", "360x640",   "--lang", "zh-TW"},
+        &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->dataDir, "/tmp/d");
+    EXPECT_EQ(o->contentDir, "c");
+    EXPECT_EQ(*o->seed, 7u);
+    EXPECT_EQ(*o->frames, 120);
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->mode, 2);
+    EXPECT_EQ(*o->map, 3);
+    EXPECT_EQ(o->matches, 4);
+    EXPECT_EQ(o->screenshot, "s.png");
+    EXPECT_EQ(o->windowWidth, 360);
+    EXPECT_EQ(o->windowHeight, 640);
+    EXPECT_EQ(o->lang, "zh-TW");
+}
+
+TEST(OptionsTest, RejectsWrongOptionsWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nope"},         {"--frames"},
+        {"--frames", "x"},  {"--frames", "-1"},
+        {"--mode", "4"},    {"--window", "100"},
+        {"--lang", "fr"},   {"--seconds", "abc"},
+        {"--data-dir"},     {"--frames", "1", "--seconds", "2"},
+        {"--matches", "0"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
