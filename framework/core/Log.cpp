@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "host/content/Prefab.h"
+#include "host/content/Resources.h"
 #include "host/core/HostLog.h"
 
 namespace NembraEngine {
@@ -42,6 +44,10 @@ void Log::_Emit(LEVEL level, const std::string& content) {
     line += Tag(level);
     line += content;
     _SetDebugLog(line, level);
+}
+
+void Log::OpenReporter() {
+    if (auto reporter = host::Resources::LoadPrefab("Reporter")) host::Instantiate(reporter);
 }
 
 std::string Log::_GetLogModeColor(LEVEL level) {

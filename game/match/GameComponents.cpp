@@ -1,12 +1,16 @@
 #include "game/match/GameComponents.h"
 
 #include "game/match/GameStart.h"
+#include "game/match/UiLanguage.h"
 #include "host/content/ComponentRegistry.h"
+#include "host/ui/Text.h"
 
 namespace Gulpan {
 
 void RegisterGameComponents() {
+    host::RegisterUiComponents();
     host::ComponentRegistry::Register<GameStart>("GameStart");
+    host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);
 }
 
 }  // namespace Gulpan

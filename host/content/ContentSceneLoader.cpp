@@ -1,0 +1,34 @@
+#include "host/content/ContentSceneLoader.h"
+
+#include <fmt/format.h>
+
+#include "host/content/Prefab.h"
+#include "host/content/PrefabBuilder.h"
+#include "host/content/PrefabLoader.h"
+#include "host/content/Resources.h"
+#include "host/core/HostLog.h"
+
+namespace host {
+
+std::filesystem::path ContentSceneLoader::SceneFile(const std::string& name) {
+    // A name is a file name, never a path out of the scenes folder.
+    if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string::npos) return {};
+    return Resources::ContentRoot() / "Scenes" / (name + ".json");
+}
+
+bool ContentSceneLoader::Exists(const std::string& name) const {
+    std::filesystem::path file = SceneFile(name);
+    std::error_code ec;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
+}
+
+bool ContentSceneLoader::Populate(Scene& scene, const std::string& name) {
+    std::string error;
+    auto definition = PrefabLoader::LoadScene(SceneFile(name).string(), &error);
+    if (definition && PrefabBuilder::BuildScene(*definition, &error)) return true;
+    if (definition) error = fmt::format("{}: {}", definition->source(), error);
+    HostLog::Error(fmt::format("[content] scene '{}' not loaded: {}", scene.name(), error));
+    return false;
+}
+
+}  // namespace host

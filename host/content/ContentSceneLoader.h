@@ -1,0 +1,26 @@
+// Scenes by name from <content>/Scenes/<name>.json (format in PrefabLoader.h), for the engine's
+// SceneManager::LoadScene. Install it once: engine.SetSceneLoader(std::make_unique<ContentSceneLoader>()).
+//
+// A scene file that exists but cannot be read or built logs one line and leaves the new scene
+// empty (the engine has unloaded the old one by then); nothing half-built is left in it. Root
+// objects are activated in file order, each only after every root has been built: an Awake
+// sees later roots complete but still inactive (GameObject::Find skips them until they wake).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/core/Scene.h"
+
+namespace host {
+
+class ContentSceneLoader : public SceneLoader {
+  public:
+    bool Exists(const std::string& name) const override;
+    bool Populate(Scene& scene, const std::string& name) override;
+
+    // The file of a scene name; empty for a name that is not a plain file name.
+    static std::filesystem::path SceneFile(const std::string& name);
+};
+
+}  // namespace host

@@ -1,0 +1,348 @@
+// The kinds of component fields content can set, and how each reads from and writes to JSON:
+// bool, integers, enums (as integers), float, double, std::string, Vector2/3/4, Quaternion (Euler
+// degrees [x, y, z]), Color ([r, g, b(, a)] or "#RRGGBB(AA)"), LayerMask (a number or a list of
+// layer names), raw JSON, std::vector of any of these, and references (Ref<GameObject>,
+// Ref<Transform>, Ref<T> for a component type T). References go through the three contexts below,
+// so that files (paths), prefab copies (tree positions) and copies of live objects each resolve
+// them their own way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "host/content/ProjectSettings.h"
+#include "host/core/GameObject.h"
+#include "host/core/Math.h"
+#include "host/core/Ref.h"
+#include "host/core/TypeName.h"
+#include "host/platform/Json.h"
+
+namespace host {
+
+class ComponentType;
+
+// What a reference field may name.
+struct ReferenceTarget {
+    enum class Kind { Object, Transform, Component };
+    Kind kind = Kind::Object;
+    std::string typeName;
+    // Component kind: whether a component of that registered type can fill the field.
+    bool (*accepts)(const ComponentType&) = nullptr;
+};
+
+// Loading content: checks a reference value (never null) and rewrites it in the loader's own form.
+class FieldLoadContext {
+  public:
+    virtual ~FieldLoadContext() = default;
+    virtual bool Reference(OrderedJson& value, const ReferenceTarget& target, std::string* error) = 0;
+};
+
+// Setting fields: the object (a GameObject or a component) a reference value names.
+class FieldReadContext {
+  public:
+    virtual ~FieldReadContext() = default;
+    virtual Object* Resolve(const OrderedJson& value, std::string* error) = 0;
+};
+
+// Writing fields back: how a referenced object is written.
+class FieldWriteContext {
+  public:
+    virtual ~FieldWriteContext() = default;
+    virtual OrderedJson Reference(const Object& target) = 0;
+};
+
+// Throws a null pointer of the registered class: a catch clause can then tell whether that class
+// converts to another one, which type_info alone cannot.
+void ThrowTypedNull(const ComponentType& type);
+
+template <class T>
+bool ComponentTypeIsA(const ComponentType& type) {
+    try {
+        ThrowTypedNull(type);
+    } catch (T*) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+    return false;
+}
+
+// Unsupported kinds have no codec; registration stops at compile time with a clear message.
+template <class T, class Enable = void>
+struct FieldCodec {
+    static constexpr bool supported = false;
+};
+
+namespace fields {
+
+inline bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+inline std::string Got(const OrderedJson& value) {
+    return fmt::format("got {}", value.type_name());
+}
+
+// Plain values need no context: loading is reading into a scratch value.
+template <class T, class Self>
+struct ValueCodec {
+    static constexpr bool supported = true;
+    static bool Load(OrderedJson& value, FieldLoadContext&, std::string* error) {
+        T scratch{};
+        return Self::Parse(value, scratch, error);
+    }
+    static bool Read(const OrderedJson& value, T& out, FieldReadContext&, std::string* error) {
+        T parsed{};
+        if (!Self::Parse(value, parsed, error)) return false;
+        out = std::move(parsed);
+        return true;
+    }
+    static OrderedJson Write(const T& value, FieldWriteContext&) { return Self::Dump(value); }
+};
+
+bool ParseFloats(const OrderedJson& value, float* out, size_t minCount, size_t maxCount, std::string* error);
+bool ParseColor(const OrderedJson& value, Color& out, std::string* error);
+bool ParseLayerMask(const OrderedJson& value, LayerMask& out, std::string* error);
+
+template <class T>
+bool ParseInteger(const OrderedJson& value, T& out, std::string* error) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<uint64_t>();
+        if (std::in_range<T>(v)) {
+            out = static_cast<T>(v);
+            return true;
+        }
+        return Fail(error, fmt::format("{} does not fit the field", v));
+    }
+    if (value.is_number_integer()) {
+        auto v = value.get<int64_t>();
+        if (std::in_range<T>(v)) {
+            out = static_cast<T>(v);
+            return true;
+        }
+        return Fail(error, fmt::format("{} does not fit the field", v));
+    }
+    return Fail(error, "expected an integer, " + Got(value));
+}
+
+}  // namespace fields
+
+template <>
+struct FieldCodec<bool> : fields::ValueCodec<bool, FieldCodec<bool>> {
+    static bool Parse(const OrderedJson& value, bool& out, std::string* error) {
+        if (!value.is_boolean()) return fields::Fail(error, "expected true or false, " + fields::Got(value));
+        out = value.get<bool>();
+        return true;
+    }
+    static OrderedJson Dump(bool value) { return value; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+    : fields::ValueCodec<T, FieldCodec<T>> {
+    static bool Parse(const OrderedJson& value, T& out, std::string* error) {
+        return fields::ParseInteger(value, out, error);
+    }
+    static OrderedJson Dump(T value) { return value; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : fields::ValueCodec<T, FieldCodec<T>> {
+    using Underlying = std::underlying_type_t<T>;
+    static bool Parse(const OrderedJson& value, T& out, std::string* error) {
+        Underlying raw{};
+        if (!fields::ParseInteger(value, raw, error)) return false;
+        out = static_cast<T>(raw);
+        return true;
+    }
+    static OrderedJson Dump(T value) { return static_cast<Underlying>(value); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : fields::ValueCodec<T, FieldCodec<T>> {
+    static bool Parse(const OrderedJson& value, T& out, std::string* error) {
+        if (!value.is_number()) return fields::Fail(error, "expected a number, " + fields::Got(value));
+        out = static_cast<T>(value.get<double>());
+        return true;
+    }
+    static OrderedJson Dump(T value) {
+        if constexpr (std::is_same_v<T, float>) {
+            return JsonFromFloat(value);
+        } else {
+            return static_cast<double>(value);
+        }
+    }
+};
+
+template <>
+struct FieldCodec<std::string> : fields::ValueCodec<std::string, FieldCodec<std::string>> {
+    static bool Parse(const OrderedJson& value, std::string& out, std::string* error) {
+        if (!value.is_string()) return fields::Fail(error, "expected a string, " + fields::Got(value));
+        out = value.get<std::string>();
+        return true;
+    }
+    static OrderedJson Dump(const std::string& value) { return value; }
+};
+
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>>
+    : fields::ValueCodec<glm::vec<N, float, glm::defaultp>, FieldCodec<glm::vec<N, float, glm::defaultp>>> {
+    using Vec = glm::vec<N, float, glm::defaultp>;
+    static bool Parse(const OrderedJson& value, Vec& out, std::string* error) {
+        float v[4] = {0, 0, 0, 0};
+        if (!fields::ParseFloats(value, v, N, N, error)) return false;
+        for (glm::length_t i = 0; i < N; ++i) out[i] = v[i];
+        return true;
+    }
+    static OrderedJson Dump(const Vec& value) {
+        OrderedJson out = OrderedJson::array();
+        for (glm::length_t i = 0; i < N; ++i) out.push_back(JsonFromFloat(value[i]));
+        return out;
+    }
+};
+
+template <>
+struct FieldCodec<Quaternion> : fields::ValueCodec<Quaternion, FieldCodec<Quaternion>> {
+    static bool Parse(const OrderedJson& value, Quaternion& out, std::string* error) {
+        float v[3] = {0, 0, 0};
+        if (!fields::ParseFloats(value, v, 3, 3, error)) return false;
+        out = math::Euler(v[0], v[1], v[2]);
+        return true;
+    }
+    static OrderedJson Dump(const Quaternion& value) {
+        Vector3 e = math::ToEuler(value);
+        return OrderedJson::array({JsonFromFloat(e.x), JsonFromFloat(e.y), JsonFromFloat(e.z)});
+    }
+};
+
+template <>
+struct FieldCodec<Color> : fields::ValueCodec<Color, FieldCodec<Color>> {
+    static bool Parse(const OrderedJson& value, Color& out, std::string* error) {
+        return fields::ParseColor(value, out, error);
+    }
+    static OrderedJson Dump(const Color& c) {
+        return OrderedJson::array(
+            {JsonFromFloat(c.r), JsonFromFloat(c.g), JsonFromFloat(c.b), JsonFromFloat(c.a)});
+    }
+};
+
+template <>
+struct FieldCodec<LayerMask> : fields::ValueCodec<LayerMask, FieldCodec<LayerMask>> {
+    static bool Parse(const OrderedJson& value, LayerMask& out, std::string* error) {
+        return fields::ParseLayerMask(value, out, error);
+    }
+    static OrderedJson Dump(const LayerMask& mask) { return mask.value; }
+};
+
+// Free-form data a component interprets itself.
+template <>
+struct FieldCodec<OrderedJson> : fields::ValueCodec<OrderedJson, FieldCodec<OrderedJson>> {
+    static bool Parse(const OrderedJson& value, OrderedJson& out, std::string*) {
+        out = value;
+        return true;
+    }
+    static OrderedJson Dump(const OrderedJson& value) { return value; }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>, std::enable_if_t<FieldCodec<E>::supported>> {
+    static constexpr bool supported = true;
+    static bool Load(OrderedJson& value, FieldLoadContext& ctx, std::string* error) {
+        if (!value.is_array()) return fields::Fail(error, "expected an array, " + fields::Got(value));
+        for (size_t i = 0; i < value.size(); ++i) {
+            std::string inner;
+            if (!FieldCodec<E>::Load(value[i], ctx, &inner))
+                return fields::Fail(error, fmt::format("element {}: {}", i, inner));
+        }
+        return true;
+    }
+    static bool Read(const OrderedJson& value, std::vector<E>& out, FieldReadContext& ctx,
+                     std::string* error) {
+        if (!value.is_array()) return fields::Fail(error, "expected an array, " + fields::Got(value));
+        std::vector<E> parsed;
+        parsed.reserve(value.size());
+        for (size_t i = 0; i < value.size(); ++i) {
+            E element{};
+            std::string inner;
+            if (!FieldCodec<E>::Read(value[i], element, ctx, &inner))
+                return fields::Fail(error, fmt::format("element {}: {}", i, inner));
+            parsed.push_back(std::move(element));
+        }
+        out = std::move(parsed);
+        return true;
+    }
+    static OrderedJson Write(const std::vector<E>& values, FieldWriteContext& ctx) {
+        OrderedJson out = OrderedJson::array();
+        for (auto&& element : values)
+            out.push_back(FieldCodec<E>::Write(static_cast<const E&>(element), ctx));
+        return out;
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>,
+                  std::enable_if_t<std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>>> {
+    static constexpr bool supported = true;
+
+    static ReferenceTarget Target() {
+        ReferenceTarget target;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            target.kind = ReferenceTarget::Kind::Object;
+            target.typeName = "GameObject";
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            target.kind = ReferenceTarget::Kind::Transform;
+            target.typeName = "Transform";
+        } else {
+            target.kind = ReferenceTarget::Kind::Component;
+            target.typeName = TypeName<T>();
+            target.accepts = &ComponentTypeIsA<T>;
+        }
+        return target;
+    }
+
+    static bool Load(OrderedJson& value, FieldLoadContext& ctx, std::string* error) {
+        if (value.is_null()) return true;
+        return ctx.Reference(value, Target(), error);
+    }
+
+    static bool Read(const OrderedJson& value, Ref<T>& out, FieldReadContext& ctx, std::string* error) {
+        if (value.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        Object* named = ctx.Resolve(value, error);
+        if (!named) return false;
+        T* found = nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            found = dynamic_cast<GameObject*>(named);
+            if (!found) {
+                if (auto* component = dynamic_cast<Component*>(named)) found = component->gameObject();
+            }
+        } else {
+            found = dynamic_cast<T*>(named);
+            if (!found) {
+                if (auto* object = dynamic_cast<GameObject*>(named)) found = object->GetComponent<T>();
+            }
+        }
+        if (!found)
+            return fields::Fail(error, fmt::format("{} names no {}", value.dump(), Target().typeName));
+        out = found;
+        return true;
+    }
+
+    static OrderedJson Write(const Ref<T>& value, FieldWriteContext& ctx) {
+        T* target = value.Get();
+        return target ? ctx.Reference(*target) : OrderedJson(nullptr);
+    }
+};
+
+template <class T>
+concept FieldKind = FieldCodec<T>::supported;
+
+}  // namespace host

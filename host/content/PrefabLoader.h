@@ -1,0 +1,62 @@
+// Reads prefab files (<content>/Resources/<path>.json) and scene files (<content>/Scenes/<name>.json)
+// into checked, immutable templates; prefabs are cached by resource path.
+//
+// An object:
+//   {
+//     "name": "Car",                      default: the file's name for a prefab's root, else "GameObject"
+//     "active": true,                     default true
+//     "layer": "Building",                a layer name or number; default 0
+//     "tag": "Untagged",                  a defined tag; default "Untagged"
+//     "position": [0, 0, 0],              local; default 0
+//     "rotation": [0, 90, 0],             local Euler degrees; default 0
+//     "scale": [1, 1, 1],                 local; default 1
+//     "components": [
+//       { "type": "Car", "enabled": true, "speed": 3.5, "wheel": "Body/Wheel", "body": "Body" }
+//     ],
+//     "children": [ { ...an object... } ]
+//   }
+// A component entry names its registered type; every other key is one of its fields. A reference
+// field holds null or a path from the prefab's root: "." is the root itself, "Body/Wheel" a
+// descendant (the first child of that name at each step); for a component type the object must
+// carry one, and the first such is taken. In a scene, paths start at a root object's name.
+//
+// A copy of another prefab: { "prefab": "Prefabs/Wheel", ...overrides... }. It takes that prefab's
+// tree; "name", "active", "layer", "tag", "position", "rotation" and "scale" override its root;
+// "components" entries set fields of the root's first component of their type (or add one);
+// "children" are added after the prefab's own children. Paths inside the copied prefab stay
+// relative to its own root.
+//
+// A scene: { "objects": [ ...objects... ] }, the root objects in order.
+//
+// Anything else is an error: unknown keys, unknown component types or fields, values of the wrong
+// kind, paths that name nothing, undefined layers or tags, a prefab that includes itself. A file
+// with an error loads as a whole or not at all; the message names the file and the problem.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/platform/Json.h"
+
+namespace host {
+
+class Prefab;
+
+class PrefabLoader {
+  public:
+    // The prefab at a resource path, loaded once and shared; nullptr and a one-line *error
+    // (naming the file) when it cannot be loaded. Failures are not cached.
+    static std::shared_ptr<const Prefab> Get(std::string_view path, std::string* error);
+    // A prefab document; source names it in messages, rootName names a root without "name".
+    static std::shared_ptr<const Prefab> Parse(const OrderedJson& document, const std::string& source,
+                                               const std::string& rootName, std::string* error);
+    // A scene document, read from a file.
+    static std::shared_ptr<const Prefab> LoadScene(const std::string& file, std::string* error);
+    static std::shared_ptr<const Prefab> ParseScene(const OrderedJson& document, const std::string& source,
+                                                    std::string* error);
+    // Forgets every cached prefab (the content root changed).
+    static void ClearCache();
+};
+
+}  // namespace host

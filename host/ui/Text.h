@@ -1,0 +1,39 @@
+// A text label: what it shows and how. Drawing labels belongs to the UI renderer; content,
+// screens and localisation set these fields.
+#pragma once
+
+#include <string>
+
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class Text : public Component {
+  public:
+    std::string text;
+    int fontSize = 28;
+    Color color{0.2f, 0.2f, 0.2f, 1.0f};
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool richText = true;
+    bool bold = false;
+
+    bool WantsFrameCalls() const override { return false; }
+};
+
+// Registers the UI components with the content registry.
+void RegisterUiComponents();
+
+}  // namespace host

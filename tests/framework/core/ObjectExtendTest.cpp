@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/ObjectExtend.h"
+#include "host/core/Engine.h"
+#include "support/LogCapture.h"
+
+using namespace NembraEngine;
+using host::GameObject;
+
+namespace {
+
+class ObjectExtendTest : public ::testing::Test {
+protected:
+    testsupport::LogCapture log;
+    host::Engine engine;
+    GameObject* root = GameObject::Create("Panel");
+};
+
+struct Marker : host::Behaviour {
+    int value = 0;
+};
+
+}  // namespace
+
+TEST_F(ObjectExtendTest, GetChildByNameFindsAGrandchildAndPrefersTheEarlierBranch) {
+    GameObject* a = GameObject::Create("A", root->transform());
+    GameObject* b = GameObject::Create("B", root->transform());
+    GameObject* underA = GameObject::Create("Tr_bg", a->transform());
+    GameObject::Create("Tr_bg", b->transform());
+    EXPECT_EQ(ObjectExtend::GetChildByName(root, "Tr_bg"), underA);
+    // A path is tried first.
+    EXPECT_EQ(ObjectExtend::GetChildByName(root->transform(), "B/Tr_bg"), b->transform()->GetChild(0));
+    EXPECT_EQ(ObjectExtend::GetChildByName(root, "Nothing"), nullptr);
+    // A direct child wins over a deeper one found earlier in sibling order.
+    GameObject* direct = GameObject::Create("Lab_title", root->transform());
+    GameObject::Create("Lab_title", a->transform());
+    EXPECT_EQ(ObjectExtend::GetChildByName(root, "Lab_title"), direct);
+}
+
+TEST_F(ObjectExtendTest, CreatedChildrenGetTheDefaultPlacement) {
+    GameObject* templ = GameObject::Create("Btn_ok");
+    templ->transform()->SetLocalPosition({5, 6, 7});
+    templ->transform()->SetLocalScale({3, 3, 3});
+    GameObject* copy = ObjectExtend::CreateLocalChild(root, templ);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Btn_ok");
+    EXPECT_EQ(copy->transform()->parent(), root->transform());
+    EXPECT_EQ(copy->transform()->localPosition(), host::Vector3(0, 0, 0));
+    EXPECT_EQ(copy->transform()->localScale(), host::Vector3(1, 1, 1));
+    EXPECT_EQ(ObjectExtend::CreateLocalChild(root, static_cast<GameObject*>(nullptr)), nullptr);
+
+    GameObject* empty = ObjectExtend::CreateLocalEmptyChild(root, "Obj_list");
+    EXPECT_EQ(empty->name(), "Obj_list");
+    Marker* m = ObjectExtend::AddChildComponent<Marker>(root);
+    EXPECT_EQ(m->gameObject()->name(), "Marker");
+    EXPECT_TRUE(ObjectExtend::IsExistComponent(m->gameObject(), "Marker"));
+    EXPECT_FALSE(ObjectExtend::IsExistComponent(empty, "Marker"));
+}
+
+TEST_F(ObjectExtendTest, ClearingAndHidingChildren) {
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", root->transform());
+    ObjectExtend::HideAllChild(root);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_FALSE(b->activeSelf());
+    ObjectExtend::ClearAllChild(root);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(root->transform()->childCount(), 0);
+
+    GameObject* c = GameObject::Create("c", root->transform());
+    GameObject::Create("d", root->transform());
+    ObjectExtend::SetOverIndex(c);
+    EXPECT_EQ(root->transform()->GetChild(1), c->transform());
+}
+
+TEST_F(ObjectExtendTest, InvokeFiresOnceAndTakesItsTimerAway) {
+    int calls = 0;
+    ObjectExtend::Invoke(root, 3, [&] { ++calls; });
+    engine.RunFor(2.9f);
+    EXPECT_EQ(calls, 0);
+    engine.RunFor(0.2f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(root->GetComponent<STimer>(), nullptr);
+    std::vector<float> seen;
+    ObjectExtend::StartTimer(root, 3, [&](float v) { seen.push_back(v); });
+    engine.RunFor(3.0f);
+    EXPECT_EQ(seen, (std::vector<float>{3, 2, 1, 0}));
+    int reps = 0;
+    ObjectExtend::InvokeRepeating(root, 0, 1, [&] { ++reps; });
+    engine.RunFor(2.5f);
+    EXPECT_EQ(reps, 3);
+}
+
+TEST_F(ObjectExtendTest, Angle360MapsHeadingsIntoTheFullCircle) {
+    struct Case {
+        host::Vector3 v;
+        float degrees;
+    };
+    const Case cases[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270}, {{1, 5, 1}, 45}};
+    for (const auto& c : cases) EXPECT_NEAR(ObjectExtend::Angle360(c.v), c.degrees, 1e-3f);
+}
+
+TEST_F(ObjectExtendTest, ConvertToColorReadsSixHexDigits) {
+    EXPECT_EQ(ObjectExtend::ConvertToColor("00FF00"), (host::Color{0, 1, 0, 1}));
+    host::Color orange = ObjectExtend::ConvertToColor("FF8000");
+    EXPECT_FLOAT_EQ(orange.r, 1);
+    EXPECT_NEAR(orange.g, 128 / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(orange.b, 0);
+    EXPECT_EQ(ObjectExtend::ConvertToColor("zz"), (host::Color{0, 0, 0, 1}));
+    EXPECT_TRUE(log.Contains("not a hexadecimal colour"));
+}
