@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "framework/core/Log.h"
+#include "framework/resources/FolderFiles.h"
 
 namespace NembraEngine {
 namespace fs = std::filesystem;
@@ -21,32 +22,6 @@ namespace {
 constexpr const char* kNotInstalled = "请确认服务器上已安装WinRar应用！";
 constexpr const char* kNotInstalledForFiles =
     "Not setuping the winRar, you can Compress.make sure setuped winRar.";
-
-bool EndsWith(const fs::path& file, std::string_view suffix) {
-    std::string name = file.filename().string();
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Collected first: the passes add and delete files while they walk.
-std::vector<fs::path> FilesUnder(const fs::path& folder, std::string_view operation) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        Log::Error(fmt::format("SWinRarHelper.{}: folder {} does not exist", operation, folder.string()));
-        return files;
-    }
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError)) files.push_back(it->path());
-    }
-    if (error)
-        Log::Error(
-            fmt::format("SWinRarHelper.{}: cannot list {}: {}", operation, folder.string(), error.message()));
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // Runs the archiver on an argument vector, never through a shell, so that no path can turn
 // into a command. "--" ends the switches before any caller-given name.
@@ -116,8 +91,8 @@ void SWinRarHelper::CompressFilesToRar(const std::vector<std::string>& sourceFil
 }
 
 void SWinRarHelper::CompressFileToRar(const fs::path& inputPath) {
-    for (const fs::path& file : FilesUnder(inputPath, "CompressFileToRar")) {
-        if (EndsWith(file, ".meta") || EndsWith(file, ".rar")) continue;
+    for (const fs::path& file : RegularFilesUnder(inputPath, "SWinRarHelper.CompressFileToRar")) {
+        if (NameEndsWith(file, ".meta") || NameEndsWith(file, ".rar")) continue;
         CompressFilesToRar({file.string()}, file.parent_path(), file.filename().string() + ".rar");
         fs::remove(file);
     }
@@ -125,8 +100,8 @@ void SWinRarHelper::CompressFileToRar(const fs::path& inputPath) {
 
 void SWinRarHelper::UnCompress(const fs::path& inputPath) {
     constexpr std::string_view kSuffix = ".rar";
-    for (const fs::path& file : FilesUnder(inputPath, "UnCompress")) {
-        if (!EndsWith(file, kSuffix)) continue;
+    for (const fs::path& file : RegularFilesUnder(inputPath, "SWinRarHelper.UnCompress")) {
+        if (!NameEndsWith(file, kSuffix)) continue;
         std::string name = file.filename().string();
         name.resize(name.size() - kSuffix.size());
         UnCompressRar(file, file.parent_path() / name);

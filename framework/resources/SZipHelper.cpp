@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include "framework/core/Log.h"
+#include "framework/resources/FolderFiles.h"
 #include "framework/resources/StagedFile.h"
 #include "framework/resources/ZipReader.h"
 
@@ -25,12 +26,6 @@ namespace {
 void CheckKind(SZipHelper::ZipEnum kind) {
     if (kind != SZipHelper::ZipEnum::GZIP && kind != SZipHelper::ZipEnum::BZIP2)
         throw ArchiveError(fmt::format("unknown compression kind {}", static_cast<int>(kind)));
-}
-
-bool EndsWith(const fs::path& file, std::string_view suffix) {
-    std::string name = file.filename().string();
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::ifstream OpenSource(const fs::path& file) {
@@ -61,34 +56,14 @@ ArchiveStreams::ByteSink FileSink(StagedFile& out) {
     return [&out](const char* data, std::size_t size) { out.Write(data, size); };
 }
 
-// Regular files below a folder, collected before any is touched since the passes add and
-// remove files as they go; sorted so that a pass runs in the same order everywhere.
-std::vector<fs::path> FilesUnder(const fs::path& folder, std::string_view operation) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        Log::Error(fmt::format("SZipHelper.{}: folder {} does not exist", operation, folder.string()));
-        return files;
-    }
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError)) files.push_back(it->path());
-    }
-    if (error)
-        Log::Error(
-            fmt::format("SZipHelper.{}: cannot list {}: {}", operation, folder.string(), error.message()));
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool IsCompressible(const fs::path& file) {
-    return !EndsWith(file, ".meta") && !EndsWith(file, ".zip") && !EndsWith(file, ".txt");
+    return !NameEndsWith(file, ".meta") && !NameEndsWith(file, ".zip") && !NameEndsWith(file, ".txt");
 }
 
 void CompressPass(const fs::path& inputPath, SZipHelper::ZipEnum kind, bool deleteSources,
                   std::string_view operation) {
-    for (const fs::path& file : FilesUnder(inputPath, operation)) {
+    for (const fs::path& file :
+         RegularFilesUnder(inputPath, std::string("SZipHelper.") + std::string(operation))) {
         if (!IsCompressible(file)) continue;
         if (!SZipHelper::ZipFile(file, file.string() + ".zip", kind) || !deleteSources) continue;
         std::error_code error;
@@ -100,8 +75,9 @@ void CompressPass(const fs::path& inputPath, SZipHelper::ZipEnum kind, bool dele
 
 void UncompressPass(const fs::path& inputPath, SZipHelper::ZipEnum kind, std::string_view operation) {
     constexpr std::string_view kSuffix = ".zip";
-    for (const fs::path& file : FilesUnder(inputPath, operation)) {
-        if (!EndsWith(file, kSuffix)) continue;
+    for (const fs::path& file :
+         RegularFilesUnder(inputPath, std::string("SZipHelper.") + std::string(operation))) {
+        if (!NameEndsWith(file, kSuffix)) continue;
         std::string name = file.filename().string();
         name.resize(name.size() - kSuffix.size());
         if (!SZipHelper::UnZipFile(file, file.parent_path() / name, kind)) continue;
@@ -198,8 +174,8 @@ void SZipHelper::ZipFiles(const fs::path& topDirectoryName, const fs::path& zipe
         throw ArchiveError(fmt::format("ZipFiles: folder {} does not exist", topDirectoryName.string()));
 
     std::vector<fs::path> pictures;
-    for (const fs::path& file : FilesUnder(topDirectoryName, "ZipFiles"))
-        if (EndsWith(file, ".jpg")) pictures.push_back(file);
+    for (const fs::path& file : RegularFilesUnder(topDirectoryName, "SZipHelper.ZipFiles"))
+        if (NameEndsWith(file, ".jpg")) pictures.push_back(file);
     if (pictures.empty()) {
         WriteEmptyArchive(zipedFileName, comment);
         return;

@@ -10,7 +10,7 @@ using host::GameObject;
 namespace {
 
 class ObjectExtendTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::LogCapture log;
     host::Engine engine;
     GameObject* root = GameObject::Create("Panel");
@@ -96,7 +96,8 @@ TEST_F(ObjectExtendTest, Angle360MapsHeadingsIntoTheFullCircle) {
         host::Vector3 v;
         float degrees;
     };
-    const Case cases[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270}, {{1, 5, 1}, 45}};
+    const Case cases[] = {
+        {{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270}, {{1, 5, 1}, 45}};
     for (const auto& c : cases) EXPECT_NEAR(ObjectExtend::Angle360(c.v), c.degrees, 1e-3f);
 }
 
