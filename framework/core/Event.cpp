@@ -94,6 +94,12 @@ void Event::DispatchArgs(const EventKey& key, const EventArgs& args) {
     const HandlerList snapshot = _Dispatch(key);
     for (const std::shared_ptr<Slot>& slot : snapshot) {
         if (slot->removed) continue;
+        if (slot->handler.TargetGone()) {
+            Log::Warning(
+                "Event Dispatch: skipped a handler whose object was destroyed without removing it: " +
+                key.ToString());
+            continue;
+        }
         slot->handler.Invoke(args);
     }
 }

@@ -15,6 +15,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "host/core/Object.h"
+
 namespace NembraEngine {
 
 // Raised when a dispatch reaches a handler of another shape.
@@ -110,6 +112,7 @@ class EventHandler {
         using Fn = R (C::*)(A...);
         EventHandler h = Make<Fn, A...>(fn, static_cast<C*>(target));
         h.invoke_ = &CallMember<C, Fn, A...>;
+        h.WatchTarget(target);
         return h;
     }
 
@@ -121,6 +124,7 @@ class EventHandler {
         using Fn = R (C::*)(A...) const;
         EventHandler h = Make<Fn, A...>(fn, static_cast<const C*>(target));
         h.invoke_ = &CallMember<const C, Fn, A...>;
+        h.WatchTarget(target);
         return h;
     }
 
@@ -142,8 +146,11 @@ class EventHandler {
     // Same operation on the same target; all null handlers are equal.
     friend bool operator==(const EventHandler& a, const EventHandler& b) {
         if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
-        return a.target_ == b.target_ && *a.fnType_ == *b.fnType_ && a.fn_ == b.fn_;
+        return a.target_ == b.target_ && a.SameTargetLife(b) && *a.fnType_ == *b.fnType_ && a.fn_ == b.fn_;
     }
+
+    // A scene object target that has been destroyed; its handler is skipped, never called.
+    bool TargetGone() const { return watched_ && alive_.expired(); }
 
     // Calls the handler; InvalidCastException when args has another shape, std::logic_error
     // for the null handler.
@@ -214,7 +221,22 @@ class EventHandler {
         Invoke(EventArgs::Of(values...));
     }
 
+    // Scene objects are watched so that a reused address never reaches a destroyed target.
+    template <class Obj>
+    void WatchTarget(const Obj* target) {
+        if constexpr (std::is_base_of_v<host::Object, Obj>) {
+            alive_ = target->AliveToken();
+            watched_ = true;
+        }
+    }
+    bool SameTargetLife(const EventHandler& o) const {
+        if (watched_ != o.watched_) return false;
+        return !watched_ || (!alive_.owner_before(o.alive_) && !o.alive_.owner_before(alive_));
+    }
+
     const void* target_ = nullptr;
+    std::weak_ptr<void> alive_;
+    bool watched_ = false;
     std::array<unsigned char, kFnBytes> fn_{};
     const std::type_info* fnType_ = nullptr;
     Invoker invoke_ = nullptr;

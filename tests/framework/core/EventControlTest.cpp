@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/core/KEvent.h"
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
 #include "support/LogCapture.h"
 
 namespace NembraEngine {
@@ -186,3 +188,27 @@ TEST_F(EventControlTest, WellKnownKeyIsItsOwnName) {
 
 }  // namespace
 }  // namespace NembraEngine
+
+TEST(EventControlSafetyTest, AHandlerOfADestroyedObjectIsSkippedAndNeverMatchesAReusedAddress) {
+    using NembraEngine::EventControl;
+    using NembraEngine::EventHandler;
+    testsupport::LogCapture log;
+    host::Engine engine;
+    struct Hud : host::Behaviour {
+        int scores = 0;
+        void OnScore(int) { ++scores; }
+    };
+    auto* forgetful = host::GameObject::Create("Forgetful")->AddComponent<Hud>();
+    auto stale = EventHandler::Bind(forgetful, &Hud::OnScore);
+    EventControl::AddListener(forgetful, "SafetyScore", stale);
+    host::DestroyImmediate(forgetful->gameObject());  // never removed its handler
+
+    auto* alive = host::GameObject::Create("Alive")->AddComponent<Hud>();
+    EventControl::AddListener(alive, "SafetyScore", EventHandler::Bind(alive, &Hud::OnScore));
+    EXPECT_NO_THROW(EventControl::Dispatch(nullptr, "SafetyScore", 3));
+    EXPECT_EQ(alive->scores, 1);
+    EXPECT_TRUE(log.Contains("skipped a handler whose object was destroyed"));
+    // Even if the new object took the old one's address, the old handler is not its handler.
+    EXPECT_FALSE(stale == EventHandler::Bind(alive, &Hud::OnScore));
+    EventControl::RemvoeListener(alive);
+}
