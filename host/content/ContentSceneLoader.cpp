@@ -22,9 +22,23 @@ bool ContentSceneLoader::Exists(const std::string& name) const {
     return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
+bool ContentSceneLoader::Prepare(const std::string& name) {
+    std::string error;
+    prepared_ = PrefabLoader::LoadScene(SceneFile(name).string(), &error);
+    preparedName_ = prepared_ ? name : std::string();
+    if (!prepared_)
+        HostLog::Error(
+            fmt::format("[content] scene '{}' not loaded, staying in the current one: {}", name, error));
+    return prepared_ != nullptr;
+}
+
 bool ContentSceneLoader::Populate(Scene& scene, const std::string& name) {
     std::string error;
-    auto definition = PrefabLoader::LoadScene(SceneFile(name).string(), &error);
+    auto definition = (prepared_ && preparedName_ == name)
+                          ? prepared_
+                          : PrefabLoader::LoadScene(SceneFile(name).string(), &error);
+    prepared_.reset();
+    preparedName_.clear();
     if (definition && PrefabBuilder::BuildScene(*definition, &error)) return true;
     if (definition) error = fmt::format("{}: {}", definition->source(), error);
     HostLog::Error(fmt::format("[content] scene '{}' not loaded: {}", scene.name(), error));

@@ -8,19 +8,30 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "host/core/Scene.h"
+
+namespace host {
+class Prefab;
+}
 
 namespace host {
 
 class ContentSceneLoader : public SceneLoader {
   public:
     bool Exists(const std::string& name) const override;
+    // A scene file that cannot be read or checked keeps the current scene.
+    bool Prepare(const std::string& name) override;
     bool Populate(Scene& scene, const std::string& name) override;
 
     // The file of a scene name; empty for a name that is not a plain file name.
     static std::filesystem::path SceneFile(const std::string& name);
+
+  private:
+    std::string preparedName_;
+    std::shared_ptr<const Prefab> prepared_;
 };
 
 }  // namespace host

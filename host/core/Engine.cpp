@@ -460,6 +460,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
             fmt::format("[scene] no scene named '{}'; staying in '{}'", name, activeScene_->name()));
         return false;
     }
+    if (!sceneLoader_->Prepare(name)) return false;
     UnloadScene(*activeScene_);
     activeScene_ = std::make_unique<Scene>(name);
     return sceneLoader_->Populate(*activeScene_, name);

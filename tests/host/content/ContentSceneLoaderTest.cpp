@@ -82,9 +82,11 @@ TEST_F(ContentSceneLoaderTest, AnUnknownSceneKeepsTheCurrentOne) {
     EXPECT_TRUE(log.Contains("Nowhere"));
 }
 
-TEST_F(ContentSceneLoaderTest, ABrokenSceneLogsOneLineNamingItsFileAndBuildsNothing) {
+TEST_F(ContentSceneLoaderTest, ABrokenSceneLogsOneLineNamingItsFileAndKeepsTheCurrentScene) {
     GameObject* kept = GameObject::Create("Kept");
     DontDestroyOnLoad(kept);
+    Ref<GameObject> current(GameObject::Create("Current"));
+    std::string sceneName = SceneManager::GetActiveScene()->name();
     size_t objects = engine.objectCount();
     testsupport::LogCapture log;
     EXPECT_FALSE(engine.LoadSceneNow("Broken"));
@@ -93,7 +95,8 @@ TEST_F(ContentSceneLoaderTest, ABrokenSceneLogsOneLineNamingItsFileAndBuildsNoth
     EXPECT_NE(lines[0].text.find("[content]"), std::string::npos);
     EXPECT_NE(lines[0].text.find("Broken.json"), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find("no object at 'Nobody'"), std::string::npos) << lines[0].text;
-    EXPECT_TRUE(SceneManager::GetActiveScene()->GetRootGameObjects().empty());
+    EXPECT_TRUE(current) << "the scene in play stays";
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), sceneName);
     EXPECT_EQ(engine.objectCount(), objects);
 }
 
