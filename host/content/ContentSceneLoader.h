@@ -1,8 +1,8 @@
 // Scenes by name from <content>/Scenes/<name>.json (format in PrefabLoader.h), for the engine's
 // SceneManager::LoadScene. Install it once: engine.SetSceneLoader(std::make_unique<ContentSceneLoader>()).
 //
-// A scene file that exists but cannot be read or built logs one line and leaves the new scene
-// empty (the engine has unloaded the old one by then); nothing half-built is left in it. Root
+// A scene file that cannot be read or checked logs one line and keeps the scene in play; one
+// that fails while being built leaves the new scene empty, with nothing half-built in it. Root
 // objects are activated in file order, each only after every root has been built: an Awake
 // sees later roots complete but still inactive (GameObject::Find skips them until they wake).
 #pragma once
