@@ -183,13 +183,20 @@ void HoleDataMgr::KeepAsideAndStartNew(const std::string& reason) {
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
-        Log::Error(
-            fmt::format("[profile] {} is {}; it could not be kept aside as {} ({}); starting a new profile",
-                        path.string(), reason, aside.string(), ec.message()));
-    } else {
-        Log::Error(fmt::format("[profile] {} is {}; kept as {}; starting a new profile", path.string(),
-                               reason, aside.string()));
+        // A copy keeps the bytes when the folder refuses a rename.
+        std::error_code copyError;
+        fs::copy_file(path, aside, fs::copy_options::none, copyError);
+        if (copyError) {
+            Log::Error(fmt::format(
+                "[profile] {} is {}; it could not be kept aside as {} ({}); starting a new profile without "
+                "writing over it",
+                path.string(), reason, aside.string(), ec.message()));
+            UserData = Gulpan::UserData::CreateNew();
+            return;
+        }
     }
+    Log::Error(fmt::format("[profile] {} is {}; kept as {}; starting a new profile", path.string(), reason,
+                           aside.string()));
     UserData = Gulpan::UserData::CreateNew();
     Save();
 }
