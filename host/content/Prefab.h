@@ -30,7 +30,8 @@ struct PrefabComponent {
     OrderedJson fields = OrderedJson::object();
 };
 
-struct PrefabObject {
+// What an object of a template says about itself, apart from its components and children.
+struct PrefabObjectHeader {
     std::string name = "GameObject";
     bool active = true;
     int layer = 0;
@@ -38,6 +39,9 @@ struct PrefabObject {
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1, 1, 1};
+};
+
+struct PrefabObject : PrefabObjectHeader {
     std::vector<PrefabComponent> components;
     std::vector<PrefabObject> children;
 };

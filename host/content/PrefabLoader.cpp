@@ -34,14 +34,7 @@ struct RawComponent {
     std::vector<FieldSet> sets;
 };
 
-struct Node {
-    std::string name = "GameObject";
-    bool active = true;
-    int layer = 0;
-    std::string tag = "Untagged";
-    Vector3 position{0, 0, 0};
-    Quaternion rotation{1, 0, 0, 0};
-    Vector3 scale{1, 1, 1};
+struct Node : PrefabObjectHeader {
     std::vector<RawComponent> components;
     std::vector<std::unique_ptr<Node>> children;
     bool sceneTop = false;  // the nameless top of a scene, which is no object
@@ -143,13 +136,7 @@ bool ReadProperties(const OrderedJson& object, Node& node, std::string* error) {
 
 // A loaded prefab's tree as the root of a copy; its references count from that root.
 void CopyTemplate(const PrefabObject& def, Node& node, const Node& scope) {
-    node.name = def.name;
-    node.active = def.active;
-    node.layer = def.layer;
-    node.tag = def.tag;
-    node.position = def.position;
-    node.rotation = def.rotation;
-    node.scale = def.scale;
+    static_cast<PrefabObjectHeader&>(node) = def;
     for (const PrefabComponent& c : def.components)
         node.components.push_back({c.type, c.enabled, {{c.fields, &scope, true}}});
     for (const PrefabObject& child : def.children) {
@@ -341,13 +328,7 @@ bool CheckFields(Node& node, std::string* error) {
 // Later field sets (the overrides) win key by key.
 PrefabObject Finish(Node& node) {
     PrefabObject def;
-    def.name = std::move(node.name);
-    def.active = node.active;
-    def.layer = node.layer;
-    def.tag = std::move(node.tag);
-    def.position = node.position;
-    def.rotation = node.rotation;
-    def.scale = node.scale;
+    static_cast<PrefabObjectHeader&>(def) = std::move(static_cast<PrefabObjectHeader&>(node));
     for (RawComponent& c : node.components) {
         PrefabComponent out{c.type, c.enabled, OrderedJson::object()};
         for (FieldSet& set : c.sets) {

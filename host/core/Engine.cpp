@@ -29,7 +29,6 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-    tearingDown_ = true;
     UnloadScene(*activeScene_);
     UnloadScene(*keptScene_);
     // Anything left (objects created by OnDestroy hooks during teardown).

@@ -144,7 +144,6 @@ class Engine {
     bool sceneRequested_ = false;
 
     std::vector<Ref<Component>> components_;  // creation order
-    size_t nullComponents_ = 0;
     std::vector<FrameSubsystem*> subsystems_;
 
     std::priority_queue<PendingInvoke, std::vector<PendingInvoke>, std::greater<>> invokes_;
@@ -153,7 +152,6 @@ class Engine {
 
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
-    bool tearingDown_ = false;
 
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, fixedAccumulator_ = 0;
     float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;

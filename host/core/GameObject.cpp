@@ -42,12 +42,14 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 }
 
 namespace {
-GameObject* FindByName(GameObject* object, std::string_view name) {
+// First active object in the subtree, parents before children, that the test accepts.
+template <class Test>
+GameObject* FindActive(GameObject* object, const Test& test) {
     if (!object->activeInHierarchy()) return nullptr;
-    if (object->name() == name) return object;
+    if (test(*object)) return object;
     Transform* t = object->transform();
     for (int i = 0; i < t->childCount(); ++i) {
-        if (auto* found = FindByName(t->GetChild(i)->gameObject(), name)) return found;
+        if (auto* found = FindActive(t->GetChild(i)->gameObject(), test)) return found;
     }
     return nullptr;
 }
@@ -68,26 +70,16 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         return nullptr;
     }
     for (GameObject* root : roots) {
-        if (auto* found = FindByName(root, nameOrPath)) return found;
+        if (auto* found = FindActive(root, [&](const GameObject& g) { return g.name() == nameOrPath; }))
+            return found;
     }
     return nullptr;
 }
-
-namespace {
-GameObject* FindByTag(GameObject* object, std::string_view tag) {
-    if (!object->activeInHierarchy()) return nullptr;
-    if (object->CompareTag(tag)) return object;
-    Transform* t = object->transform();
-    for (int i = 0; i < t->childCount(); ++i) {
-        if (auto* found = FindByTag(t->GetChild(i)->gameObject(), tag)) return found;
-    }
-    return nullptr;
-}
-}  // namespace
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (GameObject* root : LoadedRootObjects()) {
-        if (auto* found = FindByTag(root, tag)) return found;
+        if (auto* found = FindActive(root, [&](const GameObject& g) { return g.CompareTag(tag); }))
+            return found;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "host/core/Transform.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -54,7 +55,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    SetSiblingIndex(parent_ ? childCount() + parent_->childCount() : 1 << 30);
+    SetSiblingIndex(std::numeric_limits<int>::max());
 }
 
 Transform* Transform::Find(std::string_view path) const {
