@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <optional>
 #include <span>
 #include <thread>
 #include <type_traits>
@@ -19,6 +20,21 @@
 namespace NembraEngine {
 
 namespace {
+
+// The first IPv4 end point of ip and port through the name service; none (logged) on failure.
+template <class Protocol>
+std::optional<typename Protocol::endpoint> ResolveFirst(asio::io_context& context, const std::string& ip,
+                                                        int port) {
+    std::error_code error;
+    typename Protocol::resolver resolver(context);
+    auto results = resolver.resolve(Protocol::v4(), ip, std::to_string(port),
+                                    asio::ip::resolver_base::numeric_service, error);
+    if (error || results.empty()) {
+        Log::Error("SSocket: Connect DNS Error...");
+        return std::nullopt;
+    }
+    return results.begin()->endpoint();
+}
 constexpr size_t kTcpReadSize = 1024;
 // A datagram is read whole; a smaller buffer would cut off the rest of a packet.
 constexpr size_t kUdpReadSize = 65536;
@@ -93,15 +109,9 @@ bool SSocket::Connect(const std::string& ip, int port, ConnectCallBack callBack)
     _connectInfo.Port = port;
     _socketType = SSocketType::tcp;
 
-    std::error_code error;
-    asio::ip::tcp::resolver resolver(_io->context);
-    auto results = resolver.resolve(asio::ip::tcp::v4(), ip, std::to_string(port),
-                                    asio::ip::resolver_base::numeric_service, error);
-    if (error || results.empty()) {
-        Log::Error("SSocket: Connect DNS Error...");
-        return false;
-    }
-    const asio::ip::tcp::endpoint remote = results.begin()->endpoint();
+    const auto found = ResolveFirst<asio::ip::tcp>(_io->context, ip, port);
+    if (!found) return false;
+    const asio::ip::tcp::endpoint remote = *found;
 
     return _io->Run([&]() -> bool {
         // An attempt still in flight gives way to this one.
@@ -158,15 +168,9 @@ bool SSocket::UDPConnect(const std::string& ip, int port) {
     _connectInfo.Ip = ip;
     _connectInfo.Port = port;
 
-    std::error_code error;
-    asio::ip::udp::resolver resolver(_io->context);
-    auto results = resolver.resolve(asio::ip::udp::v4(), ip, std::to_string(port),
-                                    asio::ip::resolver_base::numeric_service, error);
-    if (error || results.empty()) {
-        Log::Error("SSocket: Connect DNS Error...");
-        return false;
-    }
-    const asio::ip::udp::endpoint remote = results.begin()->endpoint();
+    const auto found = ResolveFirst<asio::ip::udp>(_io->context, ip, port);
+    if (!found) return false;
+    const asio::ip::udp::endpoint remote = *found;
 
     return _io->Run([&]() -> bool {
         _CloseSockets(false);
