@@ -1,30 +1,17 @@
 #include "framework/core/Event.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 #include "framework/core/Log.h"
+#include "host/core/TypeName.h"
 
 namespace NembraEngine {
-namespace {
-
-std::string TypeName(const std::type_info& type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string text = (status == 0 && name) ? name : type.name();
-    std::free(name);
-    return text;
-}
-
-}  // namespace
 
 std::string EventShape::ToString() const {
     std::string text = "(";
     for (size_t i = 0; i < count_; ++i) {
         if (i) text += ", ";
-        text += TypeName(*types_[i]);
+        text += host::DemangledTypeName(*types_[i]);
     }
     return text + ")";
 }

@@ -7,11 +7,15 @@
 
 namespace host {
 
-std::string PlainTypeName(const std::type_info& type) {
+std::string DemangledTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string full = (status == 0 && demangled) ? demangled.get() : type.name();
+    return (status == 0 && demangled) ? demangled.get() : type.name();
+}
+
+std::string PlainTypeName(const std::type_info& type) {
+    std::string full = DemangledTypeName(type);
     // Strip the namespace of the outermost name only: "NembraEngine::TimerManager" -> "TimerManager".
     int depth = 0;
     size_t cut = 0;

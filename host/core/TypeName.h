@@ -7,7 +7,9 @@
 
 namespace host {
 
-// Demangled name without namespaces or template arguments' namespaces trimmed.
+// The full demangled name, namespaces included ("std::vector<int>").
+std::string DemangledTypeName(const std::type_info& type);
+// The demangled name without the namespace of the outermost name ("TimerManager").
 std::string PlainTypeName(const std::type_info& type);
 
 template <class T>
