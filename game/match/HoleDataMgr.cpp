@@ -20,6 +20,7 @@
 #include "host/platform/Base64.h"
 #include "host/platform/Json.h"
 #include "host/platform/PlayerPrefs.h"
+#include "host/platform/Utf8.h"
 #include "host/services/PlatformServices.h"
 
 namespace Gulpan {
@@ -28,41 +29,6 @@ using NembraEngine::Log;
 namespace fs = std::filesystem;
 
 constexpr const char* kPreferencesKey = "HoleUserData";
-
-bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        size_t length = 0;
-        uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past the last code point are not UTF-8.
-        static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
 
 // A JSON profile text as a record; nullopt with the reason when it is not one.
 std::optional<UserData> ParseProfile(std::string_view json, std::string& reason) {
@@ -148,7 +114,7 @@ void HoleDataMgr::Init() {
         KeepAsideAndStartNew("not Base64");
         return;
     }
-    if (!IsValidUtf8(*bytes)) {
+    if (!host::IsValidUtf8(*bytes)) {
         KeepAsideAndStartNew("not UTF-8 text");
         return;
     }
