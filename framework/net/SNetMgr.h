@@ -4,17 +4,14 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/core/SceneSingleton.h"
-#include "framework/net/SSocket.h"
-#include "host/core/Routine.h"
+#include "framework/net/SSocketManager.h"
 
 namespace NembraEngine {
 
-class SNetMgr : public SceneSingleton<SNetMgr> {
+class SNetMgr : public SSocketManager<SNetMgr> {
   public:
     // Set by whoever uses the connection; called on the main thread, one packet at a time.
     static inline std::function<void(SReadPacket&)> ReceiveCallBack;
@@ -28,16 +25,6 @@ class SNetMgr : public SceneSingleton<SNetMgr> {
     // Holds blocked commands back for delayTime seconds of game time.
     static void SetBlockTime(float delayTime);
     static void Init(const std::string& text) {}
-
-    SSocket* Socket() const { return _socket.get(); }
-
-    void Awake() override;
-    void OnDestroy() override;
-
-  private:
-    host::Routine FrameRoutine();
-
-    std::unique_ptr<SSocket> _socket;
 };
 
 }  // namespace NembraEngine

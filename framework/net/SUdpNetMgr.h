@@ -4,16 +4,13 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "framework/core/SceneSingleton.h"
-#include "framework/net/SSocket.h"
-#include "host/core/Routine.h"
+#include "framework/net/SSocketManager.h"
 
 namespace NembraEngine {
 
-class SUdpNetMgr : public SceneSingleton<SUdpNetMgr> {
+class SUdpNetMgr : public SSocketManager<SUdpNetMgr> {
   public:
     static constexpr int kRecvBufferLimit = 60;
 
@@ -28,15 +25,8 @@ class SUdpNetMgr : public SceneSingleton<SUdpNetMgr> {
     static void SetRecvBufferLimit(int cnt);
     static void Init() {}
 
-    SSocket* Socket() const { return _socket.get(); }
-
-    void Awake() override;
-    void OnDestroy() override;
-
-  private:
-    host::Routine FrameRoutine();
-
-    std::unique_ptr<SSocket> _socket;
+  protected:
+    void ConfigureSocket(SSocket& socket) override;
 };
 
 }  // namespace NembraEngine
