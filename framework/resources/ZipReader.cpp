@@ -232,7 +232,8 @@ void ExtractZip(const std::filesystem::path& archive, ZipExtractSink& sink,
     if (!handle) throw ArchiveError(fmt::format("cannot open {}: {}", archive.string(), ErrorText(code)));
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(archive, error);
-    if (error) throw ArchiveError(fmt::format("cannot size {}: {}", archive.string(), error.message()));
+    if (error)
+        throw ArchiveError(fmt::format("cannot read the size of {}: {}", archive.string(), error.message()));
     Extract(handle.get(), size, sink, options);
 }
 
