@@ -15,6 +15,13 @@ namespace {
 constexpr std::size_t kInputChunk = 16 * 1024;
 constexpr int kGzipWindowBits = 15 + 16;  // 32 k window, GZIP wrapper only (no raw zlib, no guessing)
 
+// Padding after the last stream (a tape or storage block filled up) is zeros and nothing else.
+void CheckPadding(const char* data, std::size_t size, const char* kind) {
+    if (std::any_of(data, data + size, [](char c) { return c != 0; }))
+        throw ArchiveError(
+            fmt::format("{} stream is followed by bytes that are neither a stream nor padding", kind));
+}
+
 void CountOutput(std::uint64_t& total, std::size_t produced, std::uint64_t cap) {
     total += produced;
     if (total > cap) throw ArchiveError(fmt::format("output passes the limit of {} bytes", cap));
@@ -65,6 +72,13 @@ struct Bzip2Encoder {
 
 }  // namespace
 
+std::uint64_t ExpansionLimit(std::uint64_t compressedBytes, std::uint64_t sizeCap) {
+    // Divide rather than multiply: a huge size must not wrap around to a small limit.
+    std::uint64_t limit =
+        compressedBytes > sizeCap / kMaxExpansion ? sizeCap : compressedBytes * kMaxExpansion;
+    return std::min(sizeCap, std::max(limit, kExpansionFloor));
+}
+
 ByteSource MemorySource(std::span<const std::uint8_t> bytes) {
     return [bytes, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
         std::size_t n = std::min(capacity, bytes.size() - offset);
@@ -106,6 +120,7 @@ std::uint64_t GzipDecode(const ByteSource& in, const ByteSink& out, std::uint64_
     std::uint64_t total = 0;
     bool sawInput = false;
     bool memberEnded = false;
+    bool padding = false;
     bool needInput = true;
     for (;;) {
         if (zs.avail_in == 0 && needInput) {
@@ -116,7 +131,13 @@ std::uint64_t GzipDecode(const ByteSource& in, const ByteSink& out, std::uint64_
             zs.avail_in = static_cast<uInt>(n);
         }
         if (memberEnded) {
-            // More bytes after a member: they must be another member.
+            // More bytes after a member: another member, or zeros up to the end.
+            if (padding || *zs.next_in == 0) {
+                padding = true;
+                CheckPadding(reinterpret_cast<const char*>(zs.next_in), zs.avail_in, "GZIP");
+                zs.avail_in = 0;
+                continue;
+            }
             inflateReset(&zs);
             memberEnded = false;
         }
@@ -177,6 +198,7 @@ std::uint64_t Bzip2Decode(const ByteSource& in, const ByteSink& out, std::uint64
     std::uint64_t total = 0;
     bool sawInput = false;
     bool streamEnded = false;
+    bool padding = false;
     bool needInput = true;
     for (;;) {
         if (bs.avail_in == 0 && needInput) {
@@ -187,6 +209,12 @@ std::uint64_t Bzip2Decode(const ByteSource& in, const ByteSink& out, std::uint64
             bs.avail_in = static_cast<unsigned>(n);
         }
         if (streamEnded) {
+            if (padding || *bs.next_in == 0) {
+                padding = true;
+                CheckPadding(bs.next_in, bs.avail_in, "BZIP2");
+                bs.avail_in = 0;
+                continue;
+            }
             // The restart forgets the pending input, so carry it over.
             char* next = bs.next_in;
             unsigned avail = bs.avail_in;

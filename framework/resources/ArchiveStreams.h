@@ -13,6 +13,18 @@ namespace NembraEngine::ArchiveStreams {
 // The most a single stream or archive may expand to unless the caller says otherwise.
 inline constexpr std::uint64_t kDefaultOutputCap = 512ull * 1024 * 1024;
 
+// Below the size cap, a bomb is told by its ratio: past the floor, output may be at most
+// kMaxExpansion times the compressed size. The content this game ships stays far inside:
+// bundles, pictures, sounds and videos are compressed already (near 1:1), and its largest text,
+// a pretty-printed scene, packs below 80:1 even with BZIP2; anything smaller than the floor
+// may expand as it likes.
+inline constexpr std::uint64_t kExpansionFloor = 32ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxExpansion = 100;
+
+// What `compressedBytes` of stream or archive may expand to: the larger of the floor and
+// kMaxExpansion times its size, never more than `sizeCap`.
+std::uint64_t ExpansionLimit(std::uint64_t compressedBytes, std::uint64_t sizeCap = kDefaultOutputCap);
+
 // Output leaves the decoders in chunks of at most this many bytes.
 inline constexpr std::size_t kDecodeChunk = 4096;
 
@@ -32,8 +44,10 @@ ByteSource MemorySource(std::span<const std::uint8_t> bytes);
 
 // One GZIP member (RFC 1952) holding `data`.
 void GzipEncode(std::span<const std::uint8_t> data, const ByteSink& out);
-// Decodes one or more concatenated GZIP members; returns the bytes produced. Throws ArchiveError
-// for anything that is not a complete GZIP stream, and as soon as the output passes `cap`.
+// Decodes one or more concatenated GZIP members; returns the bytes produced. Zero bytes after
+// the last member are padding and ignored, as the gzip and bzip2 tools ignore them. Throws
+// ArchiveError for anything else that is not a complete GZIP stream (other bytes after the last
+// member too), and as soon as the output passes `cap`.
 std::uint64_t GzipDecode(const ByteSource& in, const ByteSink& out, std::uint64_t cap);
 
 // One BZIP2 stream with the largest block size (900 k).

@@ -133,11 +133,12 @@ bool SZipHelper::UnZipFile(const fs::path& zipFileName, const fs::path& unzipFil
     try {
         CheckKind(zipEnum);
         std::ifstream in = OpenSource(zipFileName);
+        std::uint64_t limit = ArchiveStreams::ExpansionLimit(fs::file_size(zipFileName), MaxOutputBytes);
         StagedFile out(unzipFileName);
         if (zipEnum == ZipEnum::GZIP)
-            ArchiveStreams::GzipDecode(StreamSource(in), FileSink(out), MaxOutputBytes);
+            ArchiveStreams::GzipDecode(StreamSource(in), FileSink(out), limit);
         else
-            ArchiveStreams::Bzip2Decode(StreamSource(in), FileSink(out), MaxOutputBytes);
+            ArchiveStreams::Bzip2Decode(StreamSource(in), FileSink(out), limit);
         out.Commit();
         return true;
     } catch (const std::exception& error) {

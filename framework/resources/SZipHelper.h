@@ -15,7 +15,9 @@ class SZipHelper {
   public:
     enum class ZipEnum : int { BZIP2 = 0, GZIP = 1 };
 
-    // Guard against decompression bombs: the most one stream or archive may expand to.
+    // Guard against decompression bombs: the most one stream or archive may expand to. Below
+    // it, ArchiveStreams::ExpansionLimit caps the output by its ratio to the file's size, and a
+    // ZIP archive may hold at most ArchiveStreams::kMaxZipEntries entries.
     static inline std::uint64_t MaxOutputBytes = ArchiveStreams::kDefaultOutputCap;
 
     // Both return false on any failure, after one error line naming the file and the cause.
@@ -44,8 +46,9 @@ class SZipHelper {
                          const std::string& password, const std::string& comment);
     // Extracts into the folder part of unZipDirectory, each entry below its own folder part
     // with "." written as "$". Entries that would land outside that folder, or that declare
-    // more than MaxOutputBytes in all, are refused with one error line each; any other
-    // failure throws once the archive is closed.
+    // more than the output limit in all, are refused with one error line each; an archive of
+    // too many entries or with two entries for one file throws before anything is written; any
+    // other failure throws once the archive is closed.
     static void UnZipFiles(const std::filesystem::path& zipedFileName,
                            const std::filesystem::path& unZipDirectory, const std::string& password);
 };

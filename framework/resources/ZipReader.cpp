@@ -1,6 +1,8 @@
 #include "framework/resources/ZipReader.h"
 
 #include <algorithm>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -52,19 +54,63 @@ bool IsInside(const std::filesystem::path& root, const std::filesystem::path& pa
     return rootEnd == root.end();
 }
 
-void Extract(zip_t* archive, ZipExtractSink& sink, const ZipExtractOptions& options) {
-    if (!options.password.empty() && zip_set_default_password(archive, options.password.c_str()) != 0)
-        throw ArchiveError(fmt::format("cannot set the password: {}", zip_strerror(archive)));
-    const std::string& archiveName = options.archiveName;
+std::string ArchiveLabel(const ZipExtractOptions& options) {
+    return options.archiveName.empty() ? std::string("the archive") : options.archiveName;
+}
+
+// The path an entry lands on, with ASCII letters folded, to find two entries for one file.
+std::string LandingKey(const ZipEntryPath& place) {
+    std::string key = place.folder.generic_string();
+    if (!place.fileName.empty()) key += (key.empty() ? "" : "/") + place.fileName;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return key;
+}
+
+std::string EntryName(const zip_stat_t& stat) {
+    return (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "";
+}
+
+// Reads the directory and refuses the archive as a whole, before a byte is written, when it
+// is a flood of entries or two of them would land on one file (the later would replace the
+// earlier).
+std::vector<zip_stat_t> ReadDirectory(zip_t* archive, const ZipExtractOptions& options) {
     zip_int64_t count = zip_get_num_entries(archive, 0);
-    std::uint64_t total = 0;
-    std::vector<char> buffer(kZipCopyChunk);
+    if (count < 0)
+        throw ArchiveError(fmt::format("cannot list {}: {}", ArchiveLabel(options), zip_strerror(archive)));
+    if (static_cast<std::uint64_t>(count) > options.entryCap)
+        throw ArchiveError(fmt::format("{} holds {} entries, more than the {} allowed", ArchiveLabel(options),
+                                       count, options.entryCap));
+    std::vector<zip_stat_t> entries(static_cast<std::size_t>(count));
+    std::unordered_map<std::string, std::string> landed;  // landing key -> first entry name
     for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
+        zip_stat_t& stat = entries[static_cast<std::size_t>(index)];
         zip_stat_init(&stat);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
             throw ArchiveError(fmt::format("cannot read entry {}: {}", index, zip_strerror(archive)));
-        std::string name = (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "";
+        std::string name = EntryName(stat);
+        std::optional<ZipEntryPath> place = ResolveEntryName(name);
+        if (!place) continue;  // refused on its own when its turn comes
+        auto [first, added] = landed.emplace(LandingKey(*place), name);
+        if (!added)
+            throw ArchiveError(fmt::format("{} holds two entries for one file: \"{}\" and \"{}\"",
+                                           ArchiveLabel(options), first->second, name));
+    }
+    return entries;
+}
+
+void Extract(zip_t* archive, std::uint64_t archiveBytes, ZipExtractSink& sink,
+             const ZipExtractOptions& options) {
+    if (!options.password.empty() && zip_set_default_password(archive, options.password.c_str()) != 0)
+        throw ArchiveError(fmt::format("cannot set the password: {}", zip_strerror(archive)));
+    const std::string& archiveName = options.archiveName;
+    const std::vector<zip_stat_t> entries = ReadDirectory(archive, options);
+    const std::uint64_t cap = ExpansionLimit(archiveBytes, options.outputCap);
+    std::uint64_t total = 0;
+    std::vector<char> buffer(kZipCopyChunk);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const zip_stat_t& stat = entries[index];
+        std::string name = EntryName(stat);
 
         std::optional<ZipEntryPath> place = ResolveEntryName(name);
         if (place && !sink.MakeFolder(place->folder)) place.reset();
@@ -76,11 +122,11 @@ void Extract(zip_t* archive, ZipExtractSink& sink, const ZipExtractOptions& opti
         }
         if (place->fileName.empty()) continue;
 
-        std::uint64_t left = options.outputCap - total;
+        std::uint64_t left = cap - total;
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > left) {
             Log::Error(fmt::format(
                 "UnZipFiles: refused entry \"{}\" of {}: it declares {} bytes, over the limit of {}", name,
-                archiveName, stat.size, options.outputCap));
+                archiveName, stat.size, cap));
             continue;
         }
 
@@ -103,9 +149,8 @@ void Extract(zip_t* archive, ZipExtractSink& sink, const ZipExtractOptions& opti
                                                    zip_error_strerror(zip_file_get_error(file.get()))));
                 if (n == 0) break;
                 total += static_cast<std::uint64_t>(n);
-                if (total > options.outputCap)
-                    throw ArchiveError(
-                        fmt::format("entry \"{}\" passes the limit of {} bytes", name, options.outputCap));
+                if (total > cap)
+                    throw ArchiveError(fmt::format("entry \"{}\" passes the limit of {} bytes", name, cap));
                 sink.Write(buffer.data(), static_cast<std::size_t>(n));
             }
             sink.CommitFile();
@@ -185,7 +230,11 @@ void ExtractZip(const std::filesystem::path& archive, ZipExtractSink& sink,
     int code = 0;
     ZipHandle handle(zip_open(archive.c_str(), ZIP_RDONLY, &code));
     if (!handle) throw ArchiveError(fmt::format("cannot open {}: {}", archive.string(), ErrorText(code)));
-    Extract(handle.get(), sink, options);
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(archive, error);
+    if (error)
+        throw ArchiveError(fmt::format("cannot read the size of {}: {}", archive.string(), error.message()));
+    Extract(handle.get(), size, sink, options);
 }
 
 void ExtractZip(std::span<const std::uint8_t> archive, ZipExtractSink& sink,
@@ -200,7 +249,7 @@ void ExtractZip(std::span<const std::uint8_t> archive, ZipExtractSink& sink,
         throw ArchiveError(fmt::format("cannot open the archive: {}", ErrorText(error)));
     }
     zip_error_fini(&error);
-    Extract(handle.get(), sink, options);
+    Extract(handle.get(), archive.size(), sink, options);
 }
 
 }  // namespace NembraEngine::ArchiveStreams

@@ -23,6 +23,10 @@ namespace ArchiveStreams {
 // Entries are copied out in chunks of at most this many bytes.
 inline constexpr std::size_t kZipCopyChunk = 2048;
 
+// An update archive holds a few hundred bundles and pictures; an archive of more entries than
+// this (folder entries count too) is a flood of files, not content.
+inline constexpr std::uint64_t kMaxZipEntries = 10000;
+
 // Where an entry lands, relative to the target folder.
 struct ZipEntryPath {
     std::filesystem::path folder;  // the entry's folder part, each "." written as "$"
@@ -66,14 +70,19 @@ class FolderExtractSink : public ZipExtractSink {
 
 struct ZipExtractOptions {
     std::string password;                         // empty: entries must not be encrypted
-    std::uint64_t outputCap = kDefaultOutputCap;  // over the whole archive
-    std::string archiveName;                      // for log lines
+    std::uint64_t outputCap = kDefaultOutputCap;  // over the whole archive, lowered by ExpansionLimit
+    std::uint64_t entryCap = kMaxZipEntries;
+    std::string archiveName;  // for log lines
 };
 
-// Extract every entry in archive order. Refused entries (unsafe name, declared size over what
-// is left of the cap) log one error line each and are skipped; anything else that goes wrong
-// throws (ArchiveError, or the sink's own error) once the archive is closed again, and the
-// entry being written is abandoned.
+// Extract every entry in archive order. The whole archive is refused before anything is
+// written (ArchiveError) when it holds more than entryCap entries, or two entries that would
+// land on the same path (names that differ only in letter case count as the same: phones and
+// desktops often store them in one file). Output over the whole archive may not pass
+// ExpansionLimit(archive size, outputCap). Refused entries (unsafe name, declared size over
+// what is left of that limit) log one error line each and are skipped; anything else that goes
+// wrong throws (ArchiveError, or the sink's own error) once the archive is closed again, and
+// the entry being written is abandoned.
 void ExtractZip(const std::filesystem::path& archive, ZipExtractSink& sink, const ZipExtractOptions& options);
 void ExtractZip(std::span<const std::uint8_t> archive, ZipExtractSink& sink,
                 const ZipExtractOptions& options);

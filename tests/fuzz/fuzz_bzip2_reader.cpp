@@ -1,5 +1,6 @@
-// Arbitrary bytes through the BZIP2 reader: it either decodes within the cap or fails with
-// ArchiveError; anything else (a crash, another exception, output past the cap) is a bug.
+// Arbitrary bytes through the BZIP2 reader: it either decodes within the limit the helper sets
+// (the cap, lowered by the input's expansion limit) or fails with ArchiveError; anything else (a
+// crash, another exception, output past the limit) is a bug.
 // Whatever it decodes must encode and decode back to the same bytes.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace NembraEngine::ArchiveStreams;
+    const std::uint64_t limit = ExpansionLimit(size, kCap);
     std::string decoded;
     std::uint64_t reported = 0;
     try {
@@ -28,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (n > kDecodeChunk) std::abort();
                 decoded.append(p, n);
             },
-            kCap);
+            limit);
     } catch (const ArchiveError&) {
-        if (decoded.size() > kCap) std::abort();
+        if (decoded.size() > limit) std::abort();
         return 0;
     }
-    if (reported != decoded.size() || decoded.size() > kCap) std::abort();
+    if (reported != decoded.size() || decoded.size() > limit) std::abort();
 
     std::string again;
     Bzip2Encode(MemorySource(Bytes(decoded)), [&](const char* p, std::size_t n) { again.append(p, n); });

@@ -1,5 +1,6 @@
-// Arbitrary bytes through the GZIP reader: it either decodes within the cap or fails with
-// ArchiveError; anything else (a crash, another exception, output past the cap) is a bug.
+// Arbitrary bytes through the GZIP reader: it either decodes within the limit the helper sets
+// (the cap, lowered by the input's expansion limit) or fails with ArchiveError; anything else (a
+// crash, another exception, output past the limit) is a bug.
 // Whatever it decodes must encode and decode back to the same bytes.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@ constexpr std::uint64_t kCap = 16u << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace NembraEngine::ArchiveStreams;
+    const std::uint64_t limit = ExpansionLimit(size, kCap);
     std::string decoded;
     std::uint64_t reported = 0;
     try {
@@ -24,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (n > kDecodeChunk) std::abort();
                 decoded.append(p, n);
             },
-            kCap);
+            limit);
     } catch (const ArchiveError&) {
-        if (decoded.size() > kCap) std::abort();
+        if (decoded.size() > limit) std::abort();
         return 0;
     }
-    if (reported != decoded.size() || decoded.size() > kCap) std::abort();
+    if (reported != decoded.size() || decoded.size() > limit) std::abort();
 
     std::string again;
     GzipEncode({reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()},

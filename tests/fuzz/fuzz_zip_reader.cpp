@@ -1,10 +1,12 @@
 // Arbitrary bytes through the ZIP reader into a sink kept in memory. Every path it hands out
-// must stay below the target (relative, no ".."), entries must begin before they are written
-// and end once, and the output must stay within the cap. Failures must be ArchiveError.
+// must stay below the target (relative, no ".."), no file may be begun twice or more of them
+// than the entry cap, entries must begin before they are written and end once, and the output
+// must stay within the cap lowered by the archive's expansion limit. Failures must be ArchiveError.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 
 #include "framework/core/Log.h"
@@ -24,8 +26,11 @@ void CheckInside(const std::filesystem::path& path) {
 
 class CheckingSink : public ZipExtractSink {
   public:
+    explicit CheckingSink(std::uint64_t limit) : limit_(limit) {}
+
     std::uint64_t total = 0;
     bool open = false;
+    std::set<std::filesystem::path> begun;
 
     bool MakeFolder(const std::filesystem::path& folder) override {
         if (open) std::abort();
@@ -35,12 +40,13 @@ class CheckingSink : public ZipExtractSink {
     void BeginFile(const std::filesystem::path& file) override {
         if (open || file.filename().empty()) std::abort();
         CheckInside(file);
+        if (!begun.insert(file).second || begun.size() > kMaxZipEntries) std::abort();
         open = true;
     }
     void Write(const char*, std::size_t size) override {
         if (!open || size > kZipCopyChunk) std::abort();
         total += size;
-        if (total > kCap) std::abort();
+        if (total > limit_) std::abort();
     }
     void CommitFile() override {
         if (!open) std::abort();
@@ -50,6 +56,9 @@ class CheckingSink : public ZipExtractSink {
         if (!open) std::abort();
         open = false;
     }
+
+  private:
+    std::uint64_t limit_;
 };
 
 }  // namespace
@@ -61,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CheckingSink sink;
+    CheckingSink sink(ExpansionLimit(size, kCap));
     ZipExtractOptions options;
     options.password = "pw";
     options.outputCap = kCap;

@@ -1,6 +1,8 @@
 #include "framework/resources/ArchiveStreams.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ using namespace NembraEngine::ArchiveStreams;
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
 
 struct Codec {
     const char* name;
@@ -119,6 +123,80 @@ TEST(ArchiveStreams, InputArrivingInTinyPiecesDecodesTheSame) {
             trickle, [&](const char* p, std::size_t n) { out.append(p, n); }, kDefaultOutputCap);
         EXPECT_EQ(out, data);
     }
+}
+
+// gzip 1.12 and bzip2 1.0.8 both decode a stream followed by zero bytes with status 0 (storage
+// that fills up whole blocks leaves them); after the zeros nothing else may follow.
+TEST(ArchiveStreams, ZeroPaddingAfterTheLastStreamIsIgnoredAsTheToolsIgnoreIt) {
+    for (const Codec& codec : kCodecs) {
+        for (std::size_t zeros : {std::size_t{1}, std::size_t{4}, std::size_t{512}, std::size_t{40000}}) {
+            SCOPED_TRACE(std::string(codec.name) + ", " + std::to_string(zeros) + " zeros");
+            const std::string padding(zeros, '\0');
+            EXPECT_EQ(Decode(codec, codec.encode("one stream") + padding).bytes, "one stream");
+            EXPECT_EQ(Decode(codec, codec.encode("first,") + codec.encode("second") + padding).bytes,
+                      "first,second");
+            EXPECT_EQ(Decode(codec, codec.encode("") + padding).reported, 0u);
+        }
+    }
+}
+
+TEST(ArchiveStreams, ZeroPaddingArrivingInTinyPiecesIsIgnoredToo) {
+    for (const Codec& codec : kCodecs) {
+        SCOPED_TRACE(codec.name);
+        std::string stream = codec.encode("padded") + std::string(100, '\0');
+        std::size_t offset = 0;
+        ByteSource trickle = [&](char* buffer, std::size_t) {
+            if (offset == stream.size()) return std::size_t{0};
+            buffer[0] = stream[offset++];
+            return std::size_t{1};
+        };
+        std::string out;
+        codec.decode(
+            trickle, [&](const char* p, std::size_t n) { out.append(p, n); }, kDefaultOutputCap);
+        EXPECT_EQ(out, "padded");
+    }
+}
+
+TEST(ArchiveStreams, AnythingButZerosAfterTheLastStreamIsRefused) {
+    for (const Codec& codec : kCodecs) {
+        const std::string stream = codec.encode("payload");
+        const std::vector<std::pair<const char*, std::string>> cases = {
+            {"junk", stream + "junk"},
+            {"zeros, then junk", stream + std::string(600, '\0') + "x"},
+            {"zeros, then another stream", stream + std::string(8, '\0') + stream},
+            {"a zero, then junk in the same piece", stream + std::string("\0\x01", 2)},
+            {"zeros alone", std::string(64, '\0')},
+        };
+        for (const auto& [label, bytes] : cases) {
+            SCOPED_TRACE(std::string(codec.name) + ", " + label);
+            EXPECT_THROW(Decode(codec, bytes), ArchiveError);
+        }
+    }
+}
+
+TEST(ArchiveStreams, TheExpansionLimitIsAHundredTimesTheInputAboveA32MiBFloorWithinTheSizeCap) {
+    struct Case {
+        std::uint64_t input;
+        std::uint64_t sizeCap;
+        std::uint64_t limit;
+    };
+    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    const std::vector<Case> cases = {
+        {0, kDefaultOutputCap, 32 * kMiB},
+        {785, kDefaultOutputCap, 32 * kMiB},              // a tiny BZIP2 bomb
+        {32 * kMiB / 100, kDefaultOutputCap, 32 * kMiB},  // just below the floor's reach
+        {1000000, kDefaultOutputCap, 100000000},          // a 1 MB GZIP
+        {5 * kMiB, kDefaultOutputCap, 500 * kMiB},        //
+        {6 * kMiB, kDefaultOutputCap, 512 * kMiB},        // the size cap rules
+        {max, kDefaultOutputCap, 512 * kMiB},             // no wrap-around
+        {max / 100 + 1, max, max},                        //
+        {1000000, 64 * 1024, 64 * 1024},                  // a lower cap wins over the floor
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.input) + " bytes under a cap of " + std::to_string(c.sizeCap));
+        EXPECT_EQ(ExpansionLimit(c.input, c.sizeCap), c.limit);
+    }
+    EXPECT_EQ(kDefaultOutputCap, 512 * kMiB);
 }
 
 }  // namespace

@@ -115,7 +115,17 @@ struct StoredEntry {
     std::optional<std::uint32_t> declaredSize;  // a lie about the uncompressed size
     std::uint32_t method = 0;                   // written as is, the data is stored regardless
     std::uint32_t flags = 0;
+    bool deflate = false;  // deflate the data and say so (method 8), instead of storing it
 };
+
+// Raw deflate data: a GZIP member without its 10-byte header and 8-byte trailer.
+inline std::string RawDeflate(const std::string& data) {
+    std::string member;
+    NembraEngine::ArchiveStreams::GzipEncode(
+        {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()},
+        [&](const char* p, std::size_t n) { member.append(p, n); });
+    return member.substr(10, member.size() - 18);
+}
 
 namespace detail {
 inline void Put16(std::string& out, std::uint32_t v) {
@@ -143,14 +153,16 @@ inline std::string BuildStoredZip(const std::vector<StoredEntry>& entries, const
     for (const StoredEntry& entry : entries) {
         std::uint32_t offset = static_cast<std::uint32_t>(body.size());
         std::uint32_t crc = Crc32(entry.data);
-        auto size = static_cast<std::uint32_t>(entry.data.size());
-        std::uint32_t declared = entry.declaredSize.value_or(size);
+        const std::string payload = entry.deflate ? RawDeflate(entry.data) : entry.data;
+        std::uint32_t method = entry.deflate ? 8 : entry.method;
+        auto size = static_cast<std::uint32_t>(payload.size());
+        std::uint32_t declared = entry.declaredSize.value_or(static_cast<std::uint32_t>(entry.data.size()));
         auto nameSize = static_cast<std::uint32_t>(entry.name.size());
 
         Put32(body, 0x04034b50);
         Put16(body, 20);
         Put16(body, entry.flags);
-        Put16(body, entry.method);
+        Put16(body, method);
         Put16(body, 0);
         Put16(body, 0x21);  // 1980-01-01
         Put32(body, crc);
@@ -159,13 +171,13 @@ inline std::string BuildStoredZip(const std::vector<StoredEntry>& entries, const
         Put16(body, nameSize);
         Put16(body, 0);
         body += entry.name;
-        body += entry.data;
+        body += payload;
 
         Put32(directory, 0x02014b50);
         Put16(directory, 20);
         Put16(directory, 20);
         Put16(directory, entry.flags);
-        Put16(directory, entry.method);
+        Put16(directory, method);
         Put16(directory, 0);
         Put16(directory, 0x21);
         Put32(directory, crc);

@@ -83,6 +83,19 @@ TEST(SZipHelperFiles, StreamsWrittenByTheCommandLineToolsAreRead) {
     }
 }
 
+TEST(SZipHelperFiles, ZeroPaddingAfterAToolWrittenStreamIsIgnoredAsTheToolsIgnoreIt) {
+    // `gzip -dc` and `bzip2 -dc` restore these with status 0.
+    for (auto [kind, stream] : {std::pair{Kind::GZIP, kToolGzip}, std::pair{Kind::BZIP2, kToolBzip2}}) {
+        for (std::size_t zeros : {std::size_t{1}, std::size_t{512}, std::size_t{20000}}) {
+            SCOPED_TRACE(std::string(KindName(kind)) + ", " + std::to_string(zeros) + " zeros");
+            TempFolder folder;
+            WriteBytes(folder / "hello.txt.zip", stream + std::string(zeros, '\0'));
+            ASSERT_TRUE(SZipHelper::UnZipFile(folder / "hello.txt.zip", folder / "hello.txt", kind));
+            EXPECT_EQ(ReadBytes(folder / "hello.txt"), "hello archive\n");
+        }
+    }
+}
+
 TEST(SZipHelperFiles, CompressingOverwritesAnExistingTarget) {
     TempFolder folder;
     WriteBytes(folder / "a.bin", "fresh");
@@ -187,6 +200,39 @@ TEST(SZipHelperFiles, DecompressionStopsAtTheOutputLimit) {
         EXPECT_EQ(FilesBelow(folder.Path()),
                   (std::set<std::string>{"bomb.bin.zip", "exact.bin", "exact.bin.zip"}));
     }
+}
+
+// Concatenated copies of one stream: a file far smaller than what it expands to, made fast.
+std::string Repeated(const std::string& stream, int copies) {
+    std::string bytes;
+    for (int i = 0; i < copies; ++i) bytes += stream;
+    return bytes;
+}
+
+TEST(SZipHelperFiles, AMegabyteGzipOfZerosStopsAtAHundredTimesItsSizeNotAtTheSizeCap) {
+    TempFolder folder;
+    // 1000 members of 1 MiB of zeros: about 1 MB that would expand to 1000 MiB.
+    const std::string gzip = Repeated(Compressed(folder, Kind::GZIP, std::string(1 << 20, '\0')), 1000);
+    ASSERT_LT(gzip.size(), 1100000u);
+    WriteBytes(folder / "bomb.bin.zip", gzip);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(SZipHelper::UnZipFile(folder / "bomb.bin.zip", folder / "bomb.bin", Kind::GZIP));
+    EXPECT_EQ(log.Count("limit of " + std::to_string(gzip.size() * 100) + " bytes"), 1)
+        << (log.Lines().empty() ? "" : log.Lines().front().text);
+    EXPECT_EQ(FilesBelow(folder.Path()), std::set<std::string>{"bomb.bin.zip"});
+}
+
+TEST(SZipHelperFiles, ATinyBzip2BombStopsAtTheFloorOf32MiB) {
+    TempFolder folder;
+    // 16 streams of 40 MiB of zeros: under 800 bytes that would expand to 640 MiB.
+    const std::string bzip2 = Repeated(Compressed(folder, Kind::BZIP2, std::string(40 << 20, '\0')), 16);
+    ASSERT_LT(bzip2.size(), 800u);
+    WriteBytes(folder / "bomb.bin.zip", bzip2);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(SZipHelper::UnZipFile(folder / "bomb.bin.zip", folder / "bomb.bin", Kind::BZIP2));
+    EXPECT_EQ(log.Count("limit of 33554432 bytes"), 1)
+        << (log.Lines().empty() ? "" : log.Lines().front().text);
+    EXPECT_EQ(FilesBelow(folder.Path()), std::set<std::string>{"bomb.bin.zip"});
 }
 
 // ---- folder passes ----
@@ -445,6 +491,65 @@ TEST(SZipHelperZip, EntriesDeclaringMoreThanTheLimitAreRefused) {
     EXPECT_EQ(log.Count("\"second.bin\""), 1);
     EXPECT_EQ(log.Count("\"huge.bin\""), 1);
     EXPECT_EQ(FilesBelow(folder / "out"), (std::set<std::string>{"first.bin", "small.bin"}));
+}
+
+TEST(SZipHelperZip, AnArchiveMayExpandToAHundredTimesItsSizeAboveTheFloorOf32MiB) {
+    TempFolder folder;
+    // 40 MiB of zeros deflate to about 40 KB: far past a hundred times the archive.
+    const std::string archive = BuildStoredZip({
+        {"zeros.bin", std::string(40 << 20, '\0'), {}, 0, 0, true},
+        {"small.bin", "s", {}},
+    });
+    ASSERT_LT(archive.size(), 100000u);
+    WriteBytes(folder / "bomb.zip", archive);
+    testsupport::LogCapture log;
+    SZipHelper::UnZipFiles(folder / "bomb.zip", folder / "out" / "", "");
+    EXPECT_EQ(log.Count("refused entry \"zeros.bin\""), 1);
+    EXPECT_EQ(log.Count("over the limit of 33554432"), 1);
+    EXPECT_EQ(FilesBelow(folder / "out"), std::set<std::string>{"small.bin"});
+}
+
+TEST(SZipHelperZip, AnArchiveOfMoreThanTenThousandEntriesIsRefusedBeforeAnythingIsWritten) {
+    TempFolder folder;
+    std::vector<StoredEntry> entries;
+    for (int i = 0; i < 10001; ++i) entries.push_back({"f/" + std::to_string(i), "", {}});
+    WriteBytes(folder / "flood.zip", BuildStoredZip(entries));
+    std::string message;
+    try {
+        SZipHelper::UnZipFiles(folder / "flood.zip", folder / "out" / "", "");
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    EXPECT_NE(message.find("holds 10001 entries, more than the 10000 allowed"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(folder / "out"));
+}
+
+TEST(SZipHelperZip, TwoEntriesForOneFileRefuseTheArchiveBeforeAnythingIsWritten) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"a.jpg", "a.jpg"},
+        {"d/a.jpg", "d\\a.jpg"},
+        {"v1.2/a.jpg", "v1$2/a.jpg"},  // folder dots are written as "$"
+        {"d//a.jpg", "d/a.jpg"},
+        {"Icon.jpg", "icon.jpg"},  // one file where letter case is not told apart
+        {"d/", "D/"},
+        {"d", "d/"},  // a file and a folder of one name
+    };
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first + " and " + second);
+        TempFolder folder;
+        WriteBytes(folder / "twice.zip",
+                   BuildStoredZip({{"before.jpg", "b", {}}, {first, "one", {}}, {second, "two", {}}}));
+        std::string message;
+        try {
+            SZipHelper::UnZipFiles(folder / "twice.zip", folder / "out" / "", "");
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        EXPECT_NE(message.find("two entries for one file: \"" + first + "\" and \"" + second + "\""),
+                  std::string::npos)
+            << message;
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
 }
 
 TEST(SZipHelperZip, EntriesInMethodsTheReaderDoesNotKnowThrowAndLeaveNoFile) {

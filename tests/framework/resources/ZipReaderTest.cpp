@@ -105,6 +105,27 @@ TEST(ZipReader, AFolderTheSinkRefusesSkipsTheEntryWithOneLine) {
     EXPECT_EQ(sink.events, (std::vector<std::string>{"folder linked", "folder ", "begin y.bin", "commit 1"}));
 }
 
+TEST(ZipReader, TenThousandEntriesAreReadAndOneMoreRefusesTheWholeArchive) {
+    std::vector<archivetest::StoredEntry> entries;
+    for (int i = 0; i < 10000; ++i) entries.push_back({std::to_string(i), "", {}});
+    RecordingSink sink;
+    ExtractZip(Bytes(BuildStoredZip(entries)), sink, {});
+    EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "commit 0"), 10000);
+
+    entries.push_back({"10000", "", {}});
+    RecordingSink flooded;
+    EXPECT_THROW(ExtractZip(Bytes(BuildStoredZip(entries)), flooded, {}), ArchiveError);
+    EXPECT_TRUE(flooded.events.empty());
+}
+
+TEST(ZipReader, TwoEntriesForOneFileRefuseTheWholeArchive) {
+    std::string archive =
+        BuildStoredZip({{"a.bin", "first", {}}, {"b.bin", "b", {}}, {"A.BIN", "second", {}}});
+    RecordingSink sink;
+    EXPECT_THROW(ExtractZip(Bytes(archive), sink, {}), ArchiveError);
+    EXPECT_TRUE(sink.events.empty());
+}
+
 TEST(ZipReader, BytesThatAreNoArchiveThrow) {
     RecordingSink sink;
     for (const std::string& bytes : {std::string("PK\x03\x04 broken"), std::string(100, '\0'),
