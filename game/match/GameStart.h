@@ -1,8 +1,6 @@
 // Entry point of the game: a component of the start scene whose creation runs the whole
 // start-up sequence (tables, profile, daily reset, the map's scene), and the once-a-day
 // reset of the profile's daily counters on the local date TimeTools gives.
-// GameScene, the map scenes' component that hides the platform package's anti-addiction
-// loading panel and its on-screen log, joins once the platform services offer those calls.
 #pragma once
 
 #include <string>

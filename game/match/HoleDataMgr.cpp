@@ -32,9 +32,12 @@ constexpr const char* kPreferencesKey = "HoleUserData";
 // Reasons end up in log lines; a parser's message can quote a long piece of the file.
 constexpr size_t kMaxReasonChars = 160;
 
+// Cut at a character boundary, so that the line stays UTF-8.
 std::string Shortened(std::string text) {
-    if (text.size() > kMaxReasonChars) text = text.substr(0, kMaxReasonChars) + "...";
-    return text;
+    if (text.size() <= kMaxReasonChars) return text;
+    size_t cut = kMaxReasonChars;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
 }
 
 // A JSON profile text as a record; nullopt with the reason when it is not one. Fields that did
@@ -137,8 +140,9 @@ void HoleDataMgr::Init() {
             return;
         case host::AtomicFile::ReadResult::Status::TooLarge:
             // Copying it would cost what reading it would.
-            KeepAsideAndStartNew(
-                fmt::format("larger than the 1 MiB a profile may have ({} bytes)", read.size), false);
+            KeepAsideAndStartNew(fmt::format("larger than the {} MiB a profile may have ({} bytes)",
+                                             kMaxFileBytes >> 20, read.size),
+                                 false);
             return;
         case host::AtomicFile::ReadResult::Status::Ok:
             break;

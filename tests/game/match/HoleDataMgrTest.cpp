@@ -19,6 +19,7 @@
 #include "host/platform/Base64.h"
 #include "host/platform/Json.h"
 #include "host/platform/PlayerPrefs.h"
+#include "host/platform/Utf8.h"
 #include "host/services/PlatformServices.h"
 #include "tests/game/match/MatchTestSupport.h"
 
@@ -197,6 +198,11 @@ TEST_F(HoleDataMgrTest, AnUndecodableFileIsKeptAsideAndANewProfileStarts) {
         {"Base64 of text that is not JSON", host::Base64::Encode("hello, profile")},
         {"Base64 of bytes that are not UTF-8", host::Base64::Encode("{\"UserName\":\"\xff\xfe\"}")},
         {"Base64 of a JSON array", host::Base64::Encode("[1,2,3]")},
+        {"Base64 of a long unfinished Chinese text", host::Base64::Encode([] {
+             std::string text = R"({"UserName":")";
+             for (int i = 0; i < 400; ++i) text += "洞";
+             return text;
+         }())},
         {"an empty file", ""},
     };
     Gulpan::TimeTools::SetNowOverride(Gulpan::LocalDateTime{2024, 5, 6, 7, 8, 9, 0});
@@ -222,6 +228,11 @@ TEST_F(HoleDataMgrTest, AnUndecodableFileIsKeptAsideAndANewProfileStarts) {
         for (const auto& line : log_.Lines()) errors += line.channel == host::LogChannel::Error;
         EXPECT_EQ(errors, 1);
         EXPECT_EQ(log_.Count("HoleData.txt.bad-20240506-070809"), 1);
+        // The reason is short and whole, never a long quote of the file.
+        for (const auto& line : log_.Lines()) {
+            EXPECT_LT(line.text.size(), 400u) << line.text;
+            EXPECT_TRUE(host::IsValidUtf8(line.text)) << line.text;
+        }
     }
 }
 
