@@ -28,8 +28,9 @@ class TimeTools {
     static std::string GetTimeStamp(const LocalDateTime& time);
     // The Unix time in milliseconds of a local time of the device's zone, with the zone's offset
     // of that moment (summer time included); std::invalid_argument for a date the calendar
-    // does not have. A time the clock skips in spring counts as the moment the clock shows
-    // next; one it shows twice in autumn gives one of its two moments.
+    // does not have. A time the clock skips in spring is read with the offset from before the
+    // change (so it comes back an hour later); one it shows twice in autumn gives one of its
+    // two moments, which reads back as the same time.
     static int64_t ConvertDateTimeToInt(const LocalDateTime& time);
     // Inverse of GetTimeStamp: the local time of a Unix time in milliseconds. Throws
     // std::invalid_argument for a text that is not a decimal integer and std::out_of_range when

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
 }
 
 AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::size_t maxBytes) {
+    maxBytes = std::min(maxBytes, SIZE_MAX - 1);  // one byte past the limit must still count
     ReadResult result;
     auto failed = [&](const char* step) {
         result.status = ReadResult::Status::Failed;

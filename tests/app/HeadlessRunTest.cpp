@@ -160,6 +160,19 @@ TEST_F(HeadlessRunTest, AnUndecodableProfileIsKeptAsideAndTheGameStillStarts) {
     EXPECT_TRUE(host::Base64::Decode(ReadFile(dir / "HoleData.txt")));
 }
 
+TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
+    fs::path content = dir / "content";
+    fs::copy(GULPAN_CONTENT_DIR, content, fs::copy_options::recursive);
+    { std::ofstream(content / "Scenes/game.json") << R"({"objects":[{"name":"GameRoot","components":[]}]})"; }
+
+    GameRun run =
+        RunGame("--headless --content " + content.string() + " --data-dir " + dir.string() + " --frames 2",
+                Streams::ErrorOnly);
+
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("ran no start-up sequence"), std::string::npos) << run.output;
+}
+
 TEST_F(HeadlessRunTest, OptionsThisBuildDoesNotHonourYetAreRefusedLikeWrongOnes) {
     for (const char* option : {"--autoplay", "--mode 2", "--map 1", "--matches 3", "--screenshot shot.png"}) {
         GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 1 " + option);

@@ -111,6 +111,15 @@ TEST_F(ZoneTest, AStampReadsBackAsTheSameTimeToTheMillisecond) {
     }
 }
 
+// A wall time the clock skips never comes from the clock; it reads with the offset from before
+// the change, so it comes back an hour later.
+TEST_F(ZoneTest, ATimeInTheSpringGapCountsWithTheOffsetBeforeTheChange) {
+    UseZone(kLondon);
+    const LocalDateTime skipped{2023, 3, 26, 1, 30, 0, 0};  // the clock goes from 01:00 to 02:00
+    EXPECT_EQ(TimeTools::ConvertDateTimeToInt(skipped), 1679794200000);
+    EXPECT_EQ(TimeTools::ConvertStringToDateTime("1679794200000"), (LocalDateTime{2023, 3, 26, 2, 30, 0, 0}));
+}
+
 // Earlier builds counted from the 1970 form of the zone; such stamps still read, off by the
 // change of the zone's offset since then (here half an hour).
 TEST_F(ZoneTest, AStampOfAnEarlierBuildStillReads) {
