@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "game/match/GameComponents.h"
+#include "game/match/GameStart.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
@@ -25,11 +26,31 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr const char* kStartScene = "game";
 
-// Options that belong to parts of the game this build does not have yet.
+// Options that belong to parts of the game this build does not have yet: refused, so that
+// nobody takes a run that ignored them for one that honoured them.
 std::string UnavailableOption(const Options& o) {
     if (o.autoplay) return "--autoplay";
+    if (o.mode) return "--mode";
+    if (o.map) return "--map";
+    if (o.matches) return "--matches";
     if (!o.screenshot.empty()) return "--screenshot";
     return {};
+}
+
+// Non-zero, with the reason on standard error, when the bootstrap did not run to its end.
+int StartUpStatus() {
+    const Gulpan::GameStart::StartUpReport& report = Gulpan::GameStart::LastStartUp();
+    if (!report.ran) {
+        std::fprintf(stderr, "gulpan: the start scene '%s' ran no start-up sequence (no GameStart)\n",
+                     kStartScene);
+        return 1;
+    }
+    if (!report.completed) {
+        std::fprintf(stderr, "gulpan: start-up stopped at step %d (%s): %s\n", report.step,
+                     report.stepName.c_str(), report.error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int RunHeadless(const Options& options) {
@@ -42,6 +63,7 @@ int RunHeadless(const Options& options) {
                                          kStartScene, host::Resources::ContentRoot().string()));
         return 1;
     }
+    if (int status = StartUpStatus(); status != 0) return status;
     long long frames = 0;
     if (options.frames) {
         frames = *options.frames;

@@ -15,9 +15,9 @@ struct Options {
     std::optional<long long> frames;
     std::optional<double> seconds;
     bool autoplay = false;
-    int mode = 1;
+    std::optional<int> mode;
     std::optional<int> map;
-    int matches = 1;
+    std::optional<int> matches;
     std::string screenshot;
     int windowWidth = 405;
     int windowHeight = 720;

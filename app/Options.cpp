@@ -67,15 +67,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v) || !ParseNumber(v, s) || !(s >= 0)) return fail("--seconds needs a number >= 0");
             o.seconds = s;
         } else if (a == "--mode") {
-            if (!value(v) || !ParseNumber(v, o.mode) || o.mode < 1 || o.mode > 3)
-                return fail("--mode is 1, 2 or 3");
+            int m = 0;
+            if (!value(v) || !ParseNumber(v, m) || m < 1 || m > 3) return fail("--mode is 1, 2 or 3");
+            o.mode = m;
         } else if (a == "--map") {
             int m = 0;
             if (!value(v) || !ParseNumber(v, m) || m < 0) return fail("--map needs a map id");
             o.map = m;
         } else if (a == "--matches") {
-            if (!value(v) || !ParseNumber(v, o.matches) || o.matches < 1)
-                return fail("--matches needs a count >= 1");
+            int k = 0;
+            if (!value(v) || !ParseNumber(v, k) || k < 1) return fail("--matches needs a count >= 1");
+            o.matches = k;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
         } else if (a == "--window") {

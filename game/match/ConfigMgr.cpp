@@ -1,6 +1,8 @@
 #include "game/match/ConfigMgr.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/Log.h"
 #include "game/match/HoleDataMgr.h"
@@ -30,29 +32,35 @@ void ConfigMgr::Init() {
         {&AiConfig, "Excel/ai"},
         {&RwConfig, "Excel/TableRW"},
     };
-    for (const Source& source : tables) source.table->Clear();
-    Names.clear();
-    Titles.clear();
-    BuildingAreas.clear();
+    // Everything is read before anything changes: a failed re-read on the way back to the
+    // menu keeps the tables the run works with.
+    std::vector<CsvTable> read;
+    read.reserve(std::size(tables));
+    for (const Source& source : tables) read.push_back(CSVHelper::Read(source.path));
+    std::vector<std::string> names = RobotNameList();
+    std::vector<std::string> titles = ReadList("Config/title");
+    std::vector<std::string> areas = ReadList("Config/buildingArea");
 
-    for (const Source& source : tables) *source.table = CSVHelper::Read(source.path);
-    LoadRobotName();
-    Titles = ReadList("Config/title");
-    BuildingAreas = ReadList("Config/buildingArea");
+    for (size_t i = 0; i < std::size(tables); ++i) *tables[i].table = std::move(read[i]);
+    Names = std::move(names);
+    Titles = std::move(titles);
+    BuildingAreas = std::move(areas);
 }
 
 void ConfigMgr::LoadRobotName() {
+    Names = RobotNameList();
+}
+
+std::vector<std::string> ConfigMgr::RobotNameList() {
     switch (MultiLanguageMgr::LType) {
-        case LanguageType::Chinese:
-            Names = ReadList("Config/playerNeme");
-            break;
         case LanguageType::English:
-            Names = ReadList("Config/EnglishName");
-            break;
+            return ReadList("Config/EnglishName");
         case LanguageType::ChineseTraditional:
-            Names = ReadList("Config/playerNemeFT");
+            return ReadList("Config/playerNemeFT");
+        case LanguageType::Chinese:
             break;
     }
+    return ReadList("Config/playerNeme");
 }
 
 std::optional<std::string> ConfigMgr::GetRwInfoCompleteByType(int type) {

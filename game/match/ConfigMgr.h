@@ -31,8 +31,8 @@ class ConfigMgr {
     static inline std::vector<std::string> Titles;
     static inline std::vector<std::string> BuildingAreas;
 
-    // Clears and reads everything again (it runs on every return to the menu). A missing asset
-    // throws std::runtime_error naming it, leaving the tables read so far.
+    // Reads everything again (it runs on every return to the menu). A missing asset throws
+    // std::runtime_error naming it, and every table and list keeps what it held before.
     static void Init();
     // Names in the chosen language; run after MultiLanguageMgr::Init.
     static void LoadRobotName();
@@ -42,6 +42,9 @@ class ConfigMgr {
 
     // A plain text list split at every '\n', the piece after the last one included.
     static std::vector<std::string> ReadList(const std::string& path);
+
+  private:
+    static std::vector<std::string> RobotNameList();
 };
 
 }  // namespace Gulpan

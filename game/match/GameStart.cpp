@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "framework/core/Log.h"
 #include "game/match/CommonData.h"
@@ -23,38 +26,46 @@ void GameStart::Awake() {
 }
 
 bool GameStart::RunStartUp() {
-    // The steps run in a fixed order; a failing one ends the sequence.
-    int step = 0;
+    // The steps run in a fixed order; a failing one ends the sequence. Numbers follow the
+    // full sequence, so that the log names the same step once the missing ones join.
+    StartUpReport& report = lastStartUp_;
+    report = StartUpReport{};
+    report.ran = true;
+    auto at = [&](int step, const char* name) {
+        report.step = step;
+        report.stepName = name;
+    };
     try {
-        step = 1;
+        at(1, "MultiLanguageMgr.Init");
         MultiLanguageMgr::Init("Excel/language");
-        step = 2;
+        at(2, "ConfigMgr.Init");
         ConfigMgr::Init();
-        step = 3;
+        at(3, "HoleDataMgr.Init");
         HoleDataMgr::Init();
-        step = 4;
+        at(4, "frame rate");
         host::Application::SetTargetFrameRate(60);
         host::Application::SetRunInBackground(true);
-        // The UI manager, the match manager, the ad configuration, the user id and the last
-        // screen's analytics event join here once those systems are part of the game.
-        step = 10;
+        // Steps 5 to 9 (the UI manager, the match manager, the ad configuration, the user id
+        // and the last screen's analytics event) join here once those systems are part of the game.
+        at(10, "GameStart Init");
         Log::Info("GameStart Init");
-        step = 11;
+        at(11, "LoginCount");
         LoginCount();
-        // The main menu and the tips layer open here once the screens are part of the game.
-        step = 14;
+        // Steps 12 and 13 (the main menu and the tips layer) join here once the screens exist.
+        at(14, "map scene");
         const std::string mapKey = std::to_string(HoleDataMgr::UserData.CurMapId);
         const CsvTable::Row* row = ConfigMgr::ScenesConfig.Find(mapKey);
-        if (!row || row->size() < 2) {
-            Log::Error("GameStart: no scene for map " + mapKey + " in Excel/scenes; no scene is loaded");
-            return false;
-        }
+        if (!row || row->size() < 2)
+            throw std::runtime_error("no scene for map " + mapKey + " in Excel/scenes; no scene is loaded");
         CommonData::SceneName = (*row)[1];
         host::SceneManager::LoadScene(CommonData::SceneName);
     } catch (const std::exception& e) {
-        Log::Error("GameStart: start-up stopped at step " + std::to_string(step) + ": " + e.what());
+        report.error = e.what();
+        Log::Error(fmt::format("GameStart: start-up stopped at step {} ({}): {}", report.step,
+                               report.stepName, report.error));
         return false;
     }
+    report.completed = true;
     return true;
 }
 
@@ -67,7 +78,7 @@ void GameStart::LoginCount() {
     data.GiftCoinCount = 0;
     data.DoubleCoinAwardCount = 0;
     data.LoignTime = day;
-    data.LoignCount += 1;
+    data.LoignCount = AddCount(data.LoignCount, 1);
     data.IsExistLinkReward = true;
     data.awardStep = 0;
     data.TimerCount = 0;
@@ -95,7 +106,7 @@ void GameStart::LoginCount() {
     data.CurrRwLevelsOver.fill(1);
 
     // Task 0 counts login days; it stays claimable at 7 until claimed.
-    data.CurrRwCompletion[0] += 1;
+    data.CurrRwCompletion[0] = AddCount(data.CurrRwCompletion[0], 1);
     if (data.CurrRwCompletion[0] >= 7) {
         data.CurrRwCompletion[0] = 7;
         data.CurrRwLevelsOver[0] = 2;
@@ -112,6 +123,7 @@ void GameStart::LoginCount() {
     }
 
     CommonData::coinAward = true;
+    Log::Info(fmt::format("[GameStart] daily reset: day {}, login day {}", day, data.LoignCount));
 }
 
 }  // namespace Gulpan

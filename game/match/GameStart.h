@@ -3,9 +3,18 @@
 // reset of the profile's daily counters on the local date TimeTools gives.
 #pragma once
 
+#include <string>
 #include "framework/core/BaseBehaviour.h"
 
 namespace Gulpan {
+
+struct StartUpReport {
+    bool ran = false;        // a sequence has run
+    bool completed = false;  // it reached its last step
+    int step = 0;            // the step it stopped at
+    std::string stepName;
+    std::string error;
+};
 
 class GameStart : public NembraEngine::BaseBehaviour {
   public:
@@ -15,6 +24,13 @@ class GameStart : public NembraEngine::BaseBehaviour {
     static bool RunStartUp();
     // The daily reset: runs once on the first start of a new day of the month.
     static void LoginCount();
+
+    // What the last start-up sequence of this process did, for the app's exit status.
+    using StartUpReport = Gulpan::StartUpReport;
+    static const StartUpReport& LastStartUp() { return lastStartUp_; }
+
+  private:
+    static inline StartUpReport lastStartUp_;
 };
 
 }  // namespace Gulpan

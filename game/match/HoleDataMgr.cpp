@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -13,7 +14,6 @@
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/TimeTools.h"
-#include "host/content/Resources.h"
 #include "host/core/HostLog.h"
 #include "host/platform/Application.h"
 #include "host/platform/AtomicFile.h"
@@ -29,18 +29,43 @@ using NembraEngine::Log;
 namespace fs = std::filesystem;
 
 constexpr const char* kPreferencesKey = "HoleUserData";
+// Reasons end up in log lines; a parser's message can quote a long piece of the file.
+constexpr size_t kMaxReasonChars = 160;
 
-// A JSON profile text as a record; nullopt with the reason when it is not one.
-std::optional<UserData> ParseProfile(std::string_view json, std::string& reason) {
+// Cut at a character boundary, so that the line stays UTF-8.
+std::string Shortened(std::string text) {
+    if (text.size() <= kMaxReasonChars) return text;
+    size_t cut = kMaxReasonChars;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
+// A JSON profile text as a record; nullopt with the reason when it is not one. Fields that did
+// not fit are listed in *problems.
+std::optional<UserData> ParseProfile(std::string_view json, std::string& reason,
+                                     std::vector<std::string>* problems) {
     std::string error;
     std::optional<host::OrderedJson> parsed = host::ParseJson(json, &error);
     if (!parsed) {
-        reason = "not JSON (" + error + ")";
+        reason = "not JSON (" + Shortened(error) + ")";
         return std::nullopt;
     }
-    std::optional<UserData> data = UserData::FromJson(*parsed);
-    if (!data) reason = "not a profile (a key of the wrong type)";
+    std::optional<UserData> data = UserData::FromJson(*parsed, problems);
+    if (!data) reason = std::string("not a profile (a JSON ") + parsed->type_name() + ", not an object)";
     return data;
+}
+
+// One line for every field that did not fit, naming the first few.
+void LogProblems(const std::string& source, const std::vector<std::string>& problems) {
+    if (problems.empty()) return;
+    constexpr size_t kNamed = 6;
+    std::string named;
+    for (size_t i = 0; i < problems.size() && i < kNamed; ++i)
+        named += (i ? "; " : "") + Shortened(problems[i]);
+    if (problems.size() > kNamed) named += fmt::format("; and {} more", problems.size() - kNamed);
+    Log::Warning(
+        fmt::format("[profile] {}: {} value(s) did not fit and took a default or the nearest value: {}",
+                    source, problems.size(), named));
 }
 
 // The first name "<file>.bad-YYYYMMDD-HHMMSS[-n]" not yet taken.
@@ -86,88 +111,123 @@ std::string HoleDataMgr::GetPath() {
 }
 
 void HoleDataMgr::Init() {
+    // A run that could not read the file goes on with the profile it plays, not a blank one.
+    const bool inMemory = !saveRefused_.empty();
+    Gulpan::UserData playing = inMemory ? UserData : Gulpan::UserData();
+    saveRefused_.clear();
     UserData = Gulpan::UserData::CreateNew();
+
+    const fs::path path = GetPath();
+    host::AtomicFile::RemoveStaleTemporaries(path);
 
     if (host::PlatformServices::IsDeleteGameData()) {
         host::HostLog::Warning("删除游戏数据.");
-        MigrateFromPreferences();
-        Save();
+        SaveAndClearPreferences(MigrateFromPreferences());
     }
 
-    const fs::path path = GetPath();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        MigrateFromPreferences();
-        Save();
-        return;
+    host::AtomicFile::ReadResult read = host::AtomicFile::Read(path, kMaxFileBytes);
+    switch (read.status) {
+        case host::AtomicFile::ReadResult::Status::Missing:
+            SaveAndClearPreferences(MigrateFromPreferences());
+            return;
+        case host::AtomicFile::ReadResult::Status::Failed:
+            saveRefused_ = read.error;
+            if (inMemory) UserData = std::move(playing);
+            Log::Error(fmt::format(
+                "[profile] {} could not be read ({}); it is left as it is and not written in this run; "
+                "playing with {} profile in memory",
+                path.string(), read.error, inMemory ? "this run's" : "a new"));
+            return;
+        case host::AtomicFile::ReadResult::Status::TooLarge:
+            // Copying it would cost what reading it would.
+            KeepAsideAndStartNew(fmt::format("larger than the {} MiB a profile may have ({} bytes)",
+                                             kMaxFileBytes >> 20, read.size),
+                                 false);
+            return;
+        case host::AtomicFile::ReadResult::Status::Ok:
+            break;
     }
 
-    std::optional<std::string> text = host::Resources::ReadFile(path);
-    if (!text) {
-        KeepAsideAndStartNew("cannot be read");
-        return;
-    }
+    std::string& text = read.content;
     // A line break added by an editor is not damage.
-    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
-    std::optional<std::string> bytes = host::Base64::Decode(*text);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::optional<std::string> bytes = host::Base64::Decode(text);
     if (!bytes) {
-        KeepAsideAndStartNew("not Base64");
+        KeepAsideAndStartNew("not Base64", true);
         return;
     }
     if (!host::IsValidUtf8(*bytes)) {
-        KeepAsideAndStartNew("not UTF-8 text");
+        KeepAsideAndStartNew("not UTF-8 text", true);
         return;
     }
-    host::HostLog::Plain(*bytes + " =======  localData");
     std::string reason;
-    std::optional<Gulpan::UserData> loaded = ParseProfile(*bytes, reason);
+    std::vector<std::string> problems;
+    std::optional<Gulpan::UserData> loaded = ParseProfile(*bytes, reason, &problems);
     if (!loaded) {
-        KeepAsideAndStartNew(reason);
+        KeepAsideAndStartNew(reason, true);
         return;
     }
     UserData = std::move(*loaded);
+    LogProblems(path.string(), problems);
+    // A summary: the whole file would flood the log at every start.
+    host::HostLog::Plain(
+        fmt::format("[profile] {} read ({} bytes): level {}, {} coins, {} skins, {} maps "
+                    "=======  localData",
+                    path.filename().string(), read.content.size(), UserData.Level, UserData.CurCoin,
+                    UserData.SkinList.size(), UserData.CityList.size()));
 }
 
-void HoleDataMgr::MigrateFromPreferences() {
+bool HoleDataMgr::MigrateFromPreferences() {
     std::string stored = host::PlayerPrefs::GetString(kPreferencesKey);
-    if (stored.empty()) return;
+    if (stored.empty()) return false;
     std::string reason;
-    std::optional<Gulpan::UserData> migrated = ParseProfile(stored, reason);
+    std::vector<std::string> problems;
+    std::optional<Gulpan::UserData> migrated = ParseProfile(stored, reason, &problems);
     if (!migrated) {
         // Left in place: nothing is thrown away that someone may still recover.
         Log::Error(
             fmt::format("[profile] preferences entry {} is {}; not migrated", kPreferencesKey, reason));
-        return;
+        return false;
     }
+    LogProblems(std::string("preferences entry ") + kPreferencesKey, problems);
     UserData = std::move(*migrated);
-    host::PlayerPrefs::SetString(kPreferencesKey, "");
+    return true;
 }
 
-void HoleDataMgr::KeepAsideAndStartNew(const std::string& reason) {
+void HoleDataMgr::SaveAndClearPreferences(bool migrated) {
+    // The older copy goes only once the new one is safely on disk.
+    if (Save() && migrated) host::PlayerPrefs::SetString(kPreferencesKey, "");
+}
+
+void HoleDataMgr::KeepAsideAndStartNew(const std::string& reason, bool mayCopy) {
     const fs::path path = GetPath();
     const fs::path aside = AsideName(path);
+    UserData = Gulpan::UserData::CreateNew();
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
         // A copy keeps the bytes when the folder refuses a rename.
-        std::error_code copyError;
-        fs::copy_file(path, aside, fs::copy_options::none, copyError);
+        std::error_code copyError = ec;
+        if (mayCopy) {
+            copyError.clear();
+            fs::copy_file(path, aside, fs::copy_options::none, copyError);
+        }
         if (copyError) {
+            saveRefused_ = "it could not be kept aside";
             Log::Error(fmt::format(
-                "[profile] {} is {}; it could not be kept aside as {} ({}); starting a new profile without "
-                "writing over it",
+                "[profile] {} is {}; it could not be kept aside as {} ({}); it is left as it is and not "
+                "written in this run; playing with a new profile in memory",
                 path.string(), reason, aside.string(), ec.message()));
-            UserData = Gulpan::UserData::CreateNew();
             return;
         }
     }
     Log::Error(fmt::format("[profile] {} is {}; kept as {}; starting a new profile", path.string(), reason,
                            aside.string()));
-    UserData = Gulpan::UserData::CreateNew();
     Save();
 }
 
 bool HoleDataMgr::Save() {
+    if (!saveRefused_.empty()) return false;
     const fs::path path = GetPath();
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

@@ -10,7 +10,7 @@ namespace {
 using namespace std::chrono;
 
 // Wall-clock milliseconds counted from 1970-01-01 00:00:00 of the same calendar, ignoring
-// any zone; differences of two such values are what the stamps hold.
+// any zone: a wall time read as if it were UTC.
 int64_t WallMillis(const LocalDateTime& t) {
     year_month_day ymd =
         year{t.Year} / month{static_cast<unsigned>(t.Month)} / std::chrono::day{static_cast<unsigned>(t.Day)};
@@ -21,31 +21,21 @@ int64_t WallMillis(const LocalDateTime& t) {
     return ms.count();
 }
 
-LocalDateTime FromWallMillis(int64_t value) {
-    milliseconds ms{value};
-    sys_days day = floor<days>(sys_time<milliseconds>{ms});
-    year_month_day ymd{day};
-    hh_mm_ss<milliseconds> tod{ms - day.time_since_epoch()};
-    LocalDateTime t;
-    t.Year = static_cast<int>(ymd.year());
-    t.Month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    t.Day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    t.Hour = static_cast<int>(tod.hours().count());
-    t.Minute = static_cast<int>(tod.minutes().count());
-    t.Second = static_cast<int>(tod.seconds().count());
-    t.Millisecond = static_cast<int>(tod.subseconds().count());
-    return t;
-}
-
 LocalDateTime ToLocal(time_t when, int millisecond) {
     std::tm tm{};
-    localtime_r(&when, &tm);
+    if (!localtime_r(&when, &tm)) throw std::out_of_range("time stamp beyond the calendar");
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millisecond};
 }
 
-// The Unix epoch as the device's zone shows it.
-int64_t LocalEpochWallMillis() {
-    return WallMillis(ToLocal(0, 0));
+int64_t FloorDiv(int64_t value, int64_t by) {
+    int64_t q = value / by;
+    return (value % by != 0 && (value < 0) != (by < 0)) ? q - 1 : q;
+}
+
+// How far the zone's clock is ahead of UTC at a Unix time, in milliseconds.
+int64_t OffsetMillisAt(int64_t unixMillis) {
+    const int64_t seconds = FloorDiv(unixMillis, 1000);
+    return WallMillis(ToLocal(static_cast<time_t>(seconds), 0)) - seconds * 1000;
 }
 
 // Decimal integer with an optional sign, nothing else around it.
@@ -74,7 +64,11 @@ int64_t ParseDecimal(const std::string& text) {
 }  // namespace
 
 int64_t TimeTools::ConvertDateTimeToInt(const LocalDateTime& time) {
-    return WallMillis(time) - LocalEpochWallMillis();
+    // The offset is taken where the wall time would be, then once more where that lands, which
+    // settles it on both sides of a clock change.
+    const int64_t wall = WallMillis(time);
+    const int64_t guess = wall - OffsetMillisAt(wall);
+    return wall - OffsetMillisAt(guess);
 }
 
 std::string TimeTools::GetTimeStamp(const LocalDateTime& time) {
@@ -84,8 +78,9 @@ std::string TimeTools::GetTimeStamp(const LocalDateTime& time) {
 LocalDateTime TimeTools::ConvertStringToDateTime(const std::string& timeStamp) {
     // Read as 100-nanosecond ticks, as the stamps were first written, so the accepted range
     // stays the same; an empty stamp therefore means the epoch.
-    int64_t ticks = ParseDecimal(timeStamp + "0000");
-    return FromWallMillis(LocalEpochWallMillis() + ticks / 10000);
+    const int64_t unixMillis = ParseDecimal(timeStamp + "0000") / 10000;
+    const int64_t seconds = FloorDiv(unixMillis, 1000);
+    return ToLocal(static_cast<time_t>(seconds), static_cast<int>(unixMillis - seconds * 1000));
 }
 
 LocalDateTime TimeTools::Now() {

@@ -26,11 +26,16 @@ class TimeTools {
   public:
     // Decimal text of ConvertDateTimeToInt(time).
     static std::string GetTimeStamp(const LocalDateTime& time);
-    // Milliseconds from the local form of 1970-01-01 00:00:00 UTC to time; std::invalid_argument
-    // for a date the calendar does not have.
+    // The Unix time in milliseconds of a local time of the device's zone, with the zone's offset
+    // of that moment (summer time included); std::invalid_argument for a date the calendar
+    // does not have. A time the clock skips in spring is read with the offset from before the
+    // change (so it comes back an hour later); one it shows twice in autumn gives one of its
+    // two moments, which reads back as the same time.
     static int64_t ConvertDateTimeToInt(const LocalDateTime& time);
-    // Inverse of GetTimeStamp. Throws std::invalid_argument for a text that is not a decimal
-    // integer and std::out_of_range when it does not fit.
+    // Inverse of GetTimeStamp: the local time of a Unix time in milliseconds. Throws
+    // std::invalid_argument for a text that is not a decimal integer and std::out_of_range when
+    // it does not fit. Stamps of earlier builds, counted from the zone's 1970 offset, read as a
+    // time off by how much that offset changed since (none in most zones).
     static LocalDateTime ConvertStringToDateTime(const std::string& timeStamp);
 
     // Current local time, or the override when one is set.

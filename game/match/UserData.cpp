@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "framework/core/EventControl.h"
 #include "framework/core/Log.h"
 #include "game/match/ConfigMgr.h"
@@ -167,91 +169,171 @@ OrderedJson ToValue(const std::array<T, N>& list) {
     return out;
 }
 
-// ---- reading: false when the value has another type than the field
+// ---- reading: a value that does not fit its field leaves the field's default and a note; a
+// list entry whose id cannot be read is dropped, as a default id would make it another entry
 
-bool FromValue(const OrderedJson& j, int& out) {
-    if (j.is_number_unsigned()) {
-        auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(INT32_MAX)) return false;
-        out = static_cast<int>(v);
-        return true;
+class Notes {
+  public:
+    explicit Notes(std::vector<std::string>* out) : out_(out) {}
+    void Add(const std::string& where, const std::string& what) {
+        if (out_) out_->push_back(where + ": " + what);
     }
-    if (j.is_number_integer()) {
-        auto v = j.get<std::int64_t>();
-        if (!std::in_range<int>(v)) return false;
-        out = static_cast<int>(v);
-        return true;
+    void AddAll(const std::vector<std::string>& notes) {
+        if (out_) out_->insert(out_->end(), notes.begin(), notes.end());
     }
+
+  private:
+    std::vector<std::string>* out_;
+};
+
+std::string Member(const std::string& where, const char* key) {
+    return where.empty() ? std::string(key) : where + "." + key;
+}
+
+std::string Element(const std::string& where, size_t index) {
+    return where + "[" + std::to_string(index) + "]";
+}
+
+std::string Misfit(const OrderedJson& j, const char* wanted) {
+    return fmt::format("{} {} where {} belongs, default kept", j.is_array() || j.is_object() ? "an" : "a",
+                       j.type_name(), wanted);
+}
+
+// Each answers whether out now holds the value read (exactly, or clamped to the type).
+template <class N>
+requires std::is_arithmetic_v<N>
+bool ReadNumber(const OrderedJson& j, N& out, Notes& notes, const std::string& where) {
+    N value{};
+    switch (host::JsonToNumber(j, value)) {
+        case host::JsonNumber::Exact:
+            out = value;
+            return true;
+        case host::JsonNumber::Clamped:
+            out = value;
+            notes.Add(where, fmt::format("out of range, clamped to {}", value));
+            return true;
+        case host::JsonNumber::Fractional:
+            notes.Add(where, "not a whole number, default kept");
+            return false;
+        case host::JsonNumber::NotANumber:
+            break;
+    }
+    notes.Add(where, Misfit(j, "a number"));
     return false;
 }
 
-bool FromValue(const OrderedJson& j, bool& out) {
-    if (!j.is_boolean()) return false;
+bool FromValue(const OrderedJson& j, int& out, Notes& notes, const std::string& where) {
+    return ReadNumber(j, out, notes, where);
+}
+
+bool FromValue(const OrderedJson& j, float& out, Notes& notes, const std::string& where) {
+    return ReadNumber(j, out, notes, where);
+}
+
+bool FromValue(const OrderedJson& j, bool& out, Notes& notes, const std::string& where) {
+    if (!j.is_boolean()) {
+        notes.Add(where, Misfit(j, "true or false"));
+        return false;
+    }
     out = j.get<bool>();
     return true;
 }
 
-bool FromValue(const OrderedJson& j, float& out) {
-    if (!j.is_number()) return false;
-    out = static_cast<float>(j.get<double>());
-    return true;
-}
-
-bool FromValue(const OrderedJson& j, std::string& out) {
-    if (!j.is_string()) return false;
+bool FromValue(const OrderedJson& j, std::string& out, Notes& notes, const std::string& where) {
+    if (!j.is_string()) {
+        notes.Add(where, Misfit(j, "a text"));
+        return false;
+    }
     out = j.get<std::string>();
     return true;
 }
 
 template <class T>
-bool FromValue(const OrderedJson& j, std::vector<T>& out);
+bool FromValue(const OrderedJson& j, std::vector<T>& out, Notes& notes, const std::string& where);
 template <class T, size_t N>
-bool FromValue(const OrderedJson& j, std::array<T, N>& out);
+bool FromValue(const OrderedJson& j, std::array<T, N>& out, Notes& notes, const std::string& where);
 template <class T>
-requires(!std::is_arithmetic_v<T>) bool FromValue(const OrderedJson& j, T& record);
+requires(!std::is_arithmetic_v<T>) bool FromValue(const OrderedJson& j, T& record, Notes& notes,
+                                                  const std::string& where);
 
+// Reads the members a record has; a missing key keeps the default, unknown keys are ignored.
 struct Reader {
     const OrderedJson& in;
-    bool ok = true;
+    Notes& notes;
+    const std::string& where;
+    bool first = true;
+    bool badFirst = false;  // the first field (a list entry's id) was there but unreadable
     template <class T>
     void operator()(const char* key, T& value) {
+        const bool isFirst = first;
+        first = false;
         auto it = in.find(key);
-        if (it == in.end()) return;  // keeps the default
-        if (!FromValue(*it, value)) ok = false;
+        if (it == in.end()) return;
+        if (!FromValue(*it, value, notes, Member(where, key)) && isFirst) badFirst = true;
     }
 };
 
 template <class T>
-requires(!std::is_arithmetic_v<T>) bool FromValue(const OrderedJson& j, T& record) {
-    if (!j.is_object()) return false;
-    Reader reader{j};
+requires(!std::is_arithmetic_v<T>) bool FromValue(const OrderedJson& j, T& record, Notes& notes,
+                                                  const std::string& where) {
+    if (!j.is_object()) {
+        notes.Add(where, Misfit(j, "an object"));
+        return false;
+    }
+    Reader reader{j, notes, where};
     Fields(record, reader);
-    return reader.ok;
+    return true;
+}
+
+// A list entry: dropped when it is not an object or its id (the first field) cannot be read.
+template <class T>
+bool ReadEntry(const OrderedJson& j, T& record, Notes& notes, const std::string& where) {
+    if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        return FromValue(j, record, notes, where);
+    } else {
+        if (!j.is_object()) {
+            notes.Add(where, fmt::format("{} {} where an entry belongs, dropped", j.is_array() ? "an" : "a",
+                                         j.type_name()));
+            return false;
+        }
+        std::vector<std::string> own;
+        Notes local(&own);
+        Reader reader{j, local, where};
+        Fields(record, reader);
+        if (reader.badFirst) {
+            notes.Add(where, "its id is not a whole number, entry dropped");
+            return false;
+        }
+        notes.AddAll(own);
+        return true;
+    }
 }
 
 template <class T>
-bool FromValue(const OrderedJson& j, std::vector<T>& out) {
-    if (!j.is_array()) return false;
+bool FromValue(const OrderedJson& j, std::vector<T>& out, Notes& notes, const std::string& where) {
+    if (!j.is_array()) {
+        notes.Add(where, Misfit(j, "a list"));
+        return false;
+    }
     std::vector<T> list;
     list.reserve(j.size());
-    for (const OrderedJson& item : j) {
+    for (size_t i = 0; i < j.size(); ++i) {
         T value{};
-        if (!FromValue(item, value)) return false;
-        list.push_back(std::move(value));
+        if (ReadEntry(j[i], value, notes, Element(where, i))) list.push_back(std::move(value));
     }
     out = std::move(list);
     return true;
 }
 
 template <class T, size_t N>
-bool FromValue(const OrderedJson& j, std::array<T, N>& out) {
-    // The task code indexes every element; an array of another length is not ours.
-    if (!j.is_array() || j.size() != N) return false;
-    std::array<T, N> list{};
-    for (size_t i = 0; i < N; ++i) {
-        if (!FromValue(j[i], list[i])) return false;
+bool FromValue(const OrderedJson& j, std::array<T, N>& out, Notes& notes, const std::string& where) {
+    // The task code indexes every element: a list of another length keeps the default.
+    if (!j.is_array() || j.size() != N) {
+        notes.Add(where, fmt::format("not a list of {}, default kept", N));
+        return false;
     }
-    out = list;
+    // An unreadable element keeps its own default.
+    for (size_t i = 0; i < N; ++i) FromValue(j[i], out[i], notes, Element(where, i));
     return true;
 }
 
@@ -288,9 +370,14 @@ host::OrderedJson UserData::ToJson() const {
     return ToValue(*this);
 }
 
-std::optional<UserData> UserData::FromJson(const host::OrderedJson& json) {
+std::optional<UserData> UserData::FromJson(const host::OrderedJson& json,
+                                           std::vector<std::string>* problems) {
+    if (!json.is_object()) return std::nullopt;
     UserData data = CreateNew();
-    if (!FromValue(json, data)) return std::nullopt;
+    Notes notes(problems);
+    const std::string top;
+    Reader reader{json, notes, top};
+    Fields(data, reader);
     return data;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,15 @@
 #include "host/platform/Json.h"
 
 namespace Gulpan {
+
+// A stored counter plus amount, held at the int limits instead of wrapping: a counter read
+// from a file may already sit at the limit.
+constexpr int AddCount(int value, int amount) {
+    long long sum = static_cast<long long>(value) + amount;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
 
 // One owned skin, or one unlocked map when it sits in CityList.
 struct UserSkin {
@@ -108,9 +118,14 @@ class UserData {
 
     // Every field, in declaration order.
     host::OrderedJson ToJson() const;
-    // A stored profile: missing keys keep the new-profile defaults, unknown keys are ignored, and
-    // a key of the wrong type (or a task array not of 5) makes the whole record unreadable.
-    static std::optional<UserData> FromJson(const host::OrderedJson& json);
+    // A stored profile; nullopt only when json is not an object. Missing keys keep the
+    // new-profile defaults and unknown keys are ignored. A value that does not fit its field
+    // keeps the field's default: another type, a fraction for an integer, a task list not of 5.
+    // Numbers beyond the field's range are clamped to it (3000000000 for an int is 2147483647,
+    // 1e39 for a float its largest). A list entry whose id is unreadable is dropped. Each such
+    // case adds one short note to *problems ("Level: a string where a number belongs, ...").
+    static std::optional<UserData> FromJson(const host::OrderedJson& json,
+                                            std::vector<std::string>* problems = nullptr);
 
     int GetMaxScore(int mapId) const;
     void SetMaxScore(int score, int mapId);

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,6 +96,9 @@ void SweepStale(const std::filesystem::path& folder, const std::filesystem::path
     }
 }
 
+// A temporary older than this belongs to no write in progress, whatever its pid says now.
+constexpr std::chrono::minutes kStaleAge{1};
+
 bool Fail(const std::filesystem::path& target, const std::string& what, std::string* error) {
     std::string message = fmt::format("cannot write {}: {}", target.string(), what);
     HostLog::Error("[platform] " + message);
@@ -105,6 +111,88 @@ std::string Errno(const char* step) {
 }
 
 }  // namespace
+
+int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
+    if (target.empty() || !target.has_filename()) return 0;
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = TempPrefix(target);
+    const pid_t self = ::getpid();
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const pid_t owner = OwnerOf(name, prefix);
+        if (owner <= 0) continue;
+        std::error_code statError;
+        if (!std::filesystem::is_regular_file(it->symlink_status(statError)) || statError) continue;
+        const auto written = std::filesystem::last_write_time(it->path(), statError);
+        const bool old = !statError && now - written > kStaleAge;
+        const bool writerGone = owner != self && ::kill(owner, 0) != 0 && errno == ESRCH;
+        if (!(owner == self || writerGone || old)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::size_t maxBytes) {
+    maxBytes = std::min(maxBytes, SIZE_MAX - 1);  // one byte past the limit must still count
+    ReadResult result;
+    auto failed = [&](const char* step) {
+        result.status = ReadResult::Status::Failed;
+        result.error = fmt::format("{} failed ({})", step, std::strerror(errno));
+        result.content.clear();
+        return result;
+    };
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.status = ReadResult::Status::Missing;
+            return result;
+        }
+        return failed("open");
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return failed("fstat");
+    if (!S_ISREG(info.st_mode)) {
+        result.status = ReadResult::Status::Failed;
+        result.error = "not a regular file";
+        return result;
+    }
+    result.size = static_cast<std::uintmax_t>(info.st_size);
+    if (result.size > maxBytes) {
+        result.status = ReadResult::Status::TooLarge;
+        return result;
+    }
+    // The size can be stale (a file still growing, or one that reports none): read to the end,
+    // but never more than one byte past the limit.
+    result.content.resize(std::min<std::uintmax_t>(result.size, maxBytes) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == result.content.size()) {
+            if (filled > maxBytes) break;
+            result.content.resize(std::min(maxBytes + 1, std::max<std::size_t>(filled * 2, 4096)));
+        }
+        ssize_t n = ::read(fd.get(), result.content.data() + filled, result.content.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failed("read");
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    if (filled > maxBytes) {
+        result.status = ReadResult::Status::TooLarge;
+        result.size = std::max<std::uintmax_t>(result.size, filled);
+        result.content.clear();
+        return result;
+    }
+    result.content.resize(filled);
+    result.status = ReadResult::Status::Ok;
+    return result;
+}
 
 bool AtomicFile::IsTemporaryFor(const std::filesystem::path& target, std::string_view name) {
     return OwnerOf(name, TempPrefix(target)) > 0;

@@ -1,7 +1,10 @@
 // Whole-file writes that survive a crash or power loss: the target holds the old or the
-// new content, never a mix. Relies on POSIX rename() being atomic within one folder.
+// new content, never a mix; and whole-file reads with a size limit that tell a missing file
+// from one that cannot be read. Relies on POSIX rename() being atomic within one folder.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +22,29 @@ class AtomicFile {
 
     // True when name is one of the temporary files Write uses for target's file name.
     static bool IsTemporaryFor(const std::filesystem::path& target, std::string_view name);
+
+    // Removes the temporary files earlier writers of target left behind: those of a process
+    // that is gone, those carrying this process's id (an earlier process had it; call this
+    // before this process writes target) and those older than a minute, which no write takes.
+    // Only regular files of Write's exact pattern for target; target itself is never touched.
+    // Answers how many were removed.
+    static int RemoveStaleTemporaries(const std::filesystem::path& target);
+
+    struct ReadResult {
+        enum class Status {
+            Ok,        // content holds the whole file
+            Missing,   // no such file (or a folder on the way is not one)
+            TooLarge,  // more than the limit; size tells how much (when the file says), nothing read
+            Failed,    // it exists but cannot be read: error says why
+        };
+        Status status = Status::Failed;
+        std::string content;
+        std::uintmax_t size = 0;
+        std::string error;
+    };
+    // The whole file when it holds at most maxBytes. A larger file is refused from its size
+    // alone, before any reading, or as soon as the reading passes the limit.
+    static ReadResult Read(const std::filesystem::path& file, std::size_t maxBytes);
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,9 +22,12 @@ struct GameRun {
     std::string output;  // standard output and standard error together
 };
 
-GameRun RunGame(const std::string& args) {
+enum class Streams { Both, ErrorOnly };
+
+GameRun RunGame(const std::string& args, Streams streams = Streams::Both) {
     GameRun run;
-    std::string command = std::string(GULPAN_EXE) + " " + args + " 2>&1";
+    std::string command =
+        std::string(GULPAN_EXE) + " " + args + (streams == Streams::Both ? " 2>&1" : " 2>&1 >/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -68,9 +72,68 @@ TEST_F(HeadlessRunTest, AFirstStartRunsTheBootstrapAndWritesANewProfile) {
     EXPECT_EQ((*parsed)["Level"], 1);
     EXPECT_EQ((*parsed)["StartOdds"], 60);
     EXPECT_EQ((*parsed)["SkinList"].size(), 9u);
-    // The daily reset ran on the first start (it reaches the file with the next save).
     EXPECT_TRUE(fs::exists(dir / "gulpan.log"));
     EXPECT_NE(ReadFile(dir / "gulpan.log").find("GameStart Init"), std::string::npos);
+}
+
+// The day of the month now; the runs below take far less than a day, so one of the values
+// before and after a run is the day the game saw.
+int Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mday;
+}
+
+TEST_F(HeadlessRunTest, TheDailyResetRunsOnANewDayAndNotAgainOnTheSameDay) {
+    // A first start: the new profile has no day yet, so today is a new day (login day 1). The
+    // change reaches the file at the menu's next save, so the log is where it shows.
+    int before = Today();
+    GameRun first = RunGame("--headless --data-dir " + dir.string() + " --frames 2");
+    int after = Today();
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(first.output.find("daily reset: day " + std::to_string(before) + ", login day 1") !=
+                    std::string::npos ||
+                first.output.find("daily reset: day " + std::to_string(after) + ", login day 1") !=
+                    std::string::npos)
+        << first.output;
+
+    // A profile already reset today: nothing to do.
+    auto json = host::ParseJson(*host::Base64::Decode(ReadFile(dir / "HoleData.txt")));
+    ASSERT_TRUE(json);
+    before = Today();
+    (*json)["LoignTime"] = before;
+    (*json)["LoignCount"] = 41;
+    { std::ofstream(dir / "HoleData.txt") << host::Base64::Encode(host::ToCompactJson(*json)); }
+    GameRun same = RunGame("--headless --data-dir " + dir.string() + " --frames 2");
+    ASSERT_EQ(same.status, 0) << same.output;
+    if (Today() == before) {
+        EXPECT_EQ(same.output.find("daily reset"), std::string::npos) << same.output;
+    }
+
+    // Last played on another day of the month: reset, one more login day.
+    (*json)["LoignTime"] = before % 28 + 1;
+    { std::ofstream(dir / "HoleData.txt") << host::Base64::Encode(host::ToCompactJson(*json)); }
+    GameRun next = RunGame("--headless --data-dir " + dir.string() + " --frames 2");
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_NE(next.output.find(", login day 42"), std::string::npos) << next.output;
+}
+
+TEST_F(HeadlessRunTest, AStartUpThatStopsExitsNonZeroAndNamesTheStepOnStandardError) {
+    fs::path content = dir / "content";
+    fs::copy(GULPAN_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::remove(content / "Resources/Excel/ai.csv");
+    fs::create_directories(dir / "data");
+
+    GameRun run = RunGame(
+        "--headless --content " + content.string() + " --data-dir " + (dir / "data").string() + " --frames 2",
+        Streams::ErrorOnly);
+
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.status, 2) << "2 is kept for wrong options";
+    EXPECT_NE(run.output.find("start-up stopped at step 2 (ConfigMgr.Init)"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Excel/ai"), std::string::npos) << run.output;
 }
 
 TEST_F(HeadlessRunTest, ASecondStartReadsTheSameProfileBack) {
@@ -95,6 +158,29 @@ TEST_F(HeadlessRunTest, AnUndecodableProfileIsKeptAsideAndTheGameStillStarts) {
     }
     EXPECT_TRUE(kept);
     EXPECT_TRUE(host::Base64::Decode(ReadFile(dir / "HoleData.txt")));
+}
+
+TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
+    fs::path content = dir / "content";
+    fs::copy(GULPAN_CONTENT_DIR, content, fs::copy_options::recursive);
+    { std::ofstream(content / "Scenes/game.json") << R"({"objects":[{"name":"GameRoot","components":[]}]})"; }
+
+    GameRun run =
+        RunGame("--headless --content " + content.string() + " --data-dir " + dir.string() + " --frames 2",
+                Streams::ErrorOnly);
+
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("ran no start-up sequence"), std::string::npos) << run.output;
+}
+
+TEST_F(HeadlessRunTest, OptionsThisBuildDoesNotHonourYetAreRefusedLikeWrongOnes) {
+    for (const char* option : {"--autoplay", "--mode 2", "--map 1", "--matches 3", "--screenshot shot.png"}) {
+        GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 1 " + option);
+        EXPECT_EQ(run.status, 2) << option << "\n" << run.output;
+        EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << option;
+        EXPECT_NE(run.output.find("not available in this build"), std::string::npos) << option;
+        EXPECT_FALSE(fs::exists(dir / "HoleData.txt")) << option << ": the game started anyway";
+    }
 }
 
 TEST_F(HeadlessRunTest, WrongOptionsPrintTheUsageLineAndExitWith2) {

@@ -18,13 +18,21 @@ TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
     EXPECT_EQ(*o->seed, 7u);
     EXPECT_EQ(*o->frames, 120);
     EXPECT_TRUE(o->autoplay);
-    EXPECT_EQ(o->mode, 2);
+    EXPECT_EQ(*o->mode, 2);
     EXPECT_EQ(*o->map, 3);
-    EXPECT_EQ(o->matches, 4);
+    EXPECT_EQ(*o->matches, 4);
     EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_EQ(o->windowWidth, 360);
     EXPECT_EQ(o->windowHeight, 640);
     EXPECT_EQ(o->lang, "zh-TW");
+}
+
+TEST(OptionsTest, OptionsNotGivenStayUnset) {
+    std::string error;
+    auto o = ParseOptions({"--headless"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->mode || o->map || o->matches || o->seed || o->frames || o->seconds);
+    EXPECT_FALSE(o->autoplay);
 }
 
 TEST(OptionsTest, RejectsWrongOptionsWithAReason) {

@@ -57,24 +57,37 @@ TEST_F(ConfigMgrTest, ASecondInitReplacesInsteadOfAppending) {
     EXPECT_EQ(ConfigMgr::Names.size(), 4u);
 }
 
-TEST_F(ConfigMgrTest, AMissingTableStopsInitAtThatTable) {
-    // A copy of the content without the AI table: the tables before it load, the rest stay empty.
-    matchtest::TempFolder content;
-    std::filesystem::copy(matchtest::FixtureContent(), content.Path(),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::remove(content.Path() / "Resources/Excel/ai.csv");
-    host::Resources::SetContentRoot(content.Path());
+TEST_F(ConfigMgrTest, AFailedReReadKeepsEveryTableOfTheLastGoodRead) {
+    // A copy of the content without one asset: Init stops at it and the tables read before stay.
+    for (const char* missing : {"Excel/ai.csv", "Excel/scenes.csv", "Config/title.txt"}) {
+        SCOPED_TRACE(missing);
+        matchtest::TempFolder content;
+        std::filesystem::copy(matchtest::FixtureContent(), content.Path(),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(content.Path() / "Resources" / missing);
+        // Changed tables too, so that a half-done read would show.
+        std::filesystem::copy_file(content.Path() / "Resources/Excel/camera.csv",
+                                   content.Path() / "Resources/Excel/skin.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
+        host::Resources::SetContentRoot(content.Path());
 
-    try {
-        ConfigMgr::Init();
-        FAIL() << "Init must not go past a missing table";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Excel/ai"), std::string::npos) << e.what();
+        std::string name = std::filesystem::path(missing).replace_extension().string();
+        try {
+            ConfigMgr::Init();
+            FAIL() << "Init must not go past a missing asset";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ConfigMgr::SkinConfig.Count(), 28);
+        EXPECT_EQ(ConfigMgr::ScenesConfig.Count(), 6);
+        EXPECT_EQ(ConfigMgr::EventConfig.Count(), 2);
+        EXPECT_EQ(ConfigMgr::AiConfig.Count(), 8);
+        EXPECT_EQ(ConfigMgr::RwConfig.Count(), 7);
+        EXPECT_EQ(ConfigMgr::Names.size(), 4u);
+        EXPECT_EQ(ConfigMgr::Titles.size(), 3u);
+        EXPECT_EQ(ConfigMgr::BuildingAreas.size(), 3u);
+        host::Resources::SetContentRoot(matchtest::FixtureContent());
     }
-    EXPECT_EQ(ConfigMgr::EventConfig.Count(), 2);
-    EXPECT_TRUE(ConfigMgr::AiConfig.Empty());
-    EXPECT_TRUE(ConfigMgr::RwConfig.Empty());
-    EXPECT_TRUE(ConfigMgr::Names.empty());
 }
 
 TEST_F(ConfigMgrTest, RobotNamesFollowTheLanguage) {

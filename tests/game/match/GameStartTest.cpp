@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/match/CommonData.h"
+#include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/TimeTools.h"
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+#include "host/core/Scene.h"
+#include "host/platform/Application.h"
 #include "tests/game/match/MatchTestSupport.h"
 
 namespace {
@@ -132,6 +142,29 @@ TEST_F(LoginCountTest, AMapTriedForTheDayIsTakenBackOnTheNextDay) {
     EXPECT_EQ(d.CurMapId, 0);
 }
 
+TEST_F(LoginCountTest, CountersAtTheIntLimitStayThereInsteadOfWrapping) {
+    UserData& d = HoleDataMgr::UserData;
+    d.LoignTime = 1;
+    d.LoignCount = std::numeric_limits<int>::max();
+    d.CurrRwCompletion[0] = std::numeric_limits<int>::max();
+
+    StartOn(2024, 3, 2);
+
+    EXPECT_EQ(d.LoignCount, std::numeric_limits<int>::max());
+    EXPECT_EQ(d.CurrRwCompletion[0], 7);
+    EXPECT_EQ(d.CurrRwLevelsOver[0], 2);
+}
+
+TEST_F(LoginCountTest, ANewDaySaysSoInTheLog) {
+    UserData& d = HoleDataMgr::UserData;
+    d.LoignTime = 1;
+    d.LoignCount = 41;
+    StartOn(2024, 3, 2);
+    EXPECT_EQ(log_.Count("daily reset: day 2, login day 42"), 1);
+    StartOn(2024, 3, 2);
+    EXPECT_EQ(log_.Count("daily reset"), 1);
+}
+
 TEST_F(LoginCountTest, WithoutATriedMapThePlayerStaysOnTheirMap) {
     UserData& d = HoleDataMgr::UserData;
     d.LoignTime = 1;
@@ -142,6 +175,195 @@ TEST_F(LoginCountTest, WithoutATriedMapThePlayerStaysOnTheirMap) {
 
     EXPECT_EQ(d.CityList.size(), 2u);
     EXPECT_EQ(d.CurMapId, 3);
+}
+
+// ---- the start-up sequence as a whole, in an engine, from the start scene to the map's scene
+
+// The start scene holds the bootstrap object; the map scenes are empty. Records each load.
+class StartUpScenes : public host::SceneLoader {
+  public:
+    explicit StartUpScenes(std::vector<std::string>* loaded) : loaded_(loaded) {}
+    bool Exists(const std::string& name) const override {
+        return name == "game" || Gulpan::ConfigMgr::ScenesConfig.ContainsKey(MapIdOf(name));
+    }
+    bool Populate(host::Scene&, const std::string& name) override {
+        loaded_->push_back(name);
+        if (name == "game") host::GameObject::Create("GameRoot")->AddComponent<GameStart>();
+        return true;
+    }
+
+  private:
+    static std::string MapIdOf(const std::string& scene) {
+        for (const auto& row : Gulpan::ConfigMgr::ScenesConfig)
+            if (row.size() > 1 && row[1] == scene) return row[0];
+        return "-";
+    }
+    std::vector<std::string>* loaded_;
+};
+
+class StartUpTest : public matchtest::MatchTest {
+  protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        // What a fresh process has: no tables, no frame-rate target, the default language.
+        for (Gulpan::CsvTable* table : {&Gulpan::ConfigMgr::ScoreConfig, &Gulpan::ConfigMgr::SkinConfig,
+                                        &Gulpan::ConfigMgr::ScenesConfig, &Gulpan::ConfigMgr::AiConfig,
+                                        &Gulpan::MultiLanguageMgr::_languageConfig})
+            *table = Gulpan::CsvTable();
+        Gulpan::ConfigMgr::Names.clear();
+        Gulpan::MultiLanguageMgr::LType = Gulpan::LanguageType::Chinese;
+        host::Application::SetTargetFrameRate(-1);
+        host::Application::SetRunInBackground(false);
+        engine_.SetSceneLoader(std::make_unique<StartUpScenes>(&loaded_));
+    }
+    void TearDown() override {
+        host::Application::SetTargetFrameRate(-1);
+        host::Application::SetRunInBackground(false);
+        MatchTest::TearDown();
+    }
+
+    // Loads the start scene as the host does at launch, then runs one frame so that a
+    // requested scene load happens.
+    void Launch() {
+        ASSERT_TRUE(engine_.LoadSceneNow("game"));
+        engine_.Step(1.0f / 60.0f);
+    }
+
+    // Index of the first captured line holding the fragment, or -1.
+    int LineOf(const std::string& fragment) const {
+        const auto lines = log_.Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text.find(fragment) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+
+    // A copy of the fixture content without one asset, as the resources root.
+    void UseContentWithout(const std::string& asset) {
+        std::filesystem::copy(matchtest::FixtureContent(), content_.Path(),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(content_.Path() / "Resources" / asset);
+        host::Resources::SetContentRoot(content_.Path());
+    }
+
+    void StoreProfile(const UserData& data) {
+        HoleDataMgr::UserData = data;
+        ASSERT_TRUE(HoleDataMgr::Save());
+        HoleDataMgr::UserData = UserData::CreateNew();
+    }
+
+    host::Engine engine_;
+    std::vector<std::string> loaded_;
+    matchtest::TempFolder content_;
+};
+
+TEST_F(StartUpTest, AFirstStartRunsEveryStepInOrderAndEndsOnTheProfilesMap) {
+    host::Application::SetSystemLanguageOverride(host::SystemLanguage::English);
+    TimeTools::SetNowOverride(LocalDateTime{2024, 6, 5, 10, 0, 0, 0});
+
+    Launch();
+
+    const GameStart::StartUpReport& report = GameStart::LastStartUp();
+    EXPECT_TRUE(report.ran);
+    EXPECT_TRUE(report.completed) << report.stepName << ": " << report.error;
+    // 1 before 2: the robot names follow the language the localisation step picked.
+    ASSERT_FALSE(Gulpan::ConfigMgr::Names.empty());
+    EXPECT_EQ(Gulpan::ConfigMgr::Names.front(), "Tom");
+    // 2 before 3: the new profile has one best score per row of the scenes table.
+    EXPECT_EQ(HoleDataMgr::UserData.MaxScoreScene.size(), 6u);
+    // 3 before 11: the new profile was saved before the daily reset changed it in memory.
+    std::optional<host::OrderedJson> file = matchtest::ReadProfileFile(DataFolder() / "HoleData.txt");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ((*file)["LoignCount"], 0);
+    EXPECT_EQ(HoleDataMgr::UserData.LoignCount, 1);
+    EXPECT_EQ(HoleDataMgr::UserData.LoignTime, 5);
+    // 4.
+    EXPECT_EQ(host::Application::TargetFrameRate(), 60);
+    EXPECT_TRUE(host::Application::RunInBackground());
+    // 10 before 11.
+    ASSERT_GE(LineOf("GameStart Init"), 0);
+    EXPECT_LT(LineOf("GameStart Init"), LineOf("daily reset"));
+    // 14 last: the scene of map 0 replaced the start scene.
+    EXPECT_EQ(CommonData::SceneName, "City");
+    EXPECT_EQ(loaded_, (std::vector<std::string>{"game", "City"}));
+    EXPECT_EQ(host::SceneManager::GetActiveScene()->name(), "City");
+}
+
+TEST_F(StartUpTest, ANewDayTakesBackTheTriedMapAndMapZerosSceneLoads) {
+    struct Case {
+        const char* name;
+        int day;
+        const char* scene;
+    };
+    // Tried map 3 since the 1st: the same day keeps it, the next day goes back to map 0.
+    for (const Case& c : {Case{"same day", 1, "Changan"}, Case{"next day", 2, "City"}}) {
+        SCOPED_TRACE(c.name);
+        Gulpan::ConfigMgr::Init();
+        UserData tried = UserData::CreateNew();
+        tried.LoignTime = 1;
+        tried.tryMapId = 3;
+        tried.CurMapId = 3;
+        tried.CityList = {{0}, {3}};
+        StoreProfile(tried);
+        loaded_.clear();
+        TimeTools::SetNowOverride(LocalDateTime{2024, 6, c.day, 10, 0, 0, 0});
+
+        Launch();
+
+        EXPECT_TRUE(GameStart::LastStartUp().completed);
+        EXPECT_EQ(loaded_, (std::vector<std::string>{"game", c.scene}));
+        EXPECT_EQ(HoleDataMgr::UserData.IsBuyCity(3), c.day == 1);
+    }
+}
+
+TEST_F(StartUpTest, AFailingStepStopsTheSequenceAndIsNamed) {
+    struct Case {
+        const char* missing;  // asset removed from the content
+        int step;
+        const char* stepName;
+    };
+    const Case cases[] = {
+        {"Excel/language.csv", 1, "MultiLanguageMgr.Init"},
+        {"Excel/ai.csv", 2, "ConfigMgr.Init"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        std::filesystem::remove_all(content_.Path());
+        std::filesystem::create_directories(content_.Path());
+        UseContentWithout(c.missing);
+        loaded_.clear();
+        log_.Clear();
+
+        Launch();
+
+        const GameStart::StartUpReport& report = GameStart::LastStartUp();
+        EXPECT_TRUE(report.ran);
+        EXPECT_FALSE(report.completed);
+        EXPECT_EQ(report.step, c.step);
+        EXPECT_EQ(report.stepName, c.stepName);
+        EXPECT_EQ(log_.Count("stopped at step " + std::to_string(c.step) + " (" + c.stepName + ")"), 1);
+        // Nothing after it ran: no profile, no frame rate, no daily reset, no map scene.
+        EXPECT_FALSE(std::filesystem::exists(DataFolder() / "HoleData.txt"));
+        EXPECT_EQ(host::Application::TargetFrameRate(), -1);
+        EXPECT_EQ(log_.Count("GameStart Init"), 0);
+        EXPECT_EQ(loaded_, (std::vector<std::string>{"game"}));
+    }
+}
+
+TEST_F(StartUpTest, AMapWithoutASceneRowStopsAtTheLastStep) {
+    Gulpan::ConfigMgr::Init();
+    UserData lost = UserData::CreateNew();
+    lost.CurMapId = 9;
+    lost.LoignTime = 5;
+    StoreProfile(lost);
+    TimeTools::SetNowOverride(LocalDateTime{2024, 6, 5, 10, 0, 0, 0});
+
+    Launch();
+
+    const GameStart::StartUpReport& report = GameStart::LastStartUp();
+    EXPECT_FALSE(report.completed);
+    EXPECT_EQ(report.step, 14);
+    EXPECT_NE(report.error.find("map 9"), std::string::npos) << report.error;
+    EXPECT_EQ(loaded_, (std::vector<std::string>{"game"}));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "host/platform/Base64.h"
 #include "host/platform/Json.h"
 #include "host/platform/PlayerPrefs.h"
+#include "host/platform/Utf8.h"
 #include "host/services/PlatformServices.h"
 #include "tests/game/match/MatchTestSupport.h"
 
@@ -83,9 +86,10 @@ TEST_F(HoleDataMgrTest, SavedFileIsOneLineOfBase64OfTheCompactJson) {
     EXPECT_EQ(bytes->rfind(R"({"UserName":"洞","Level":1,)", 0), 0u);
 }
 
-TEST_F(HoleDataMgrTest, AStoredProfileIsLoadedAndLogged) {
+TEST_F(HoleDataMgrTest, AStoredProfileIsLoadedAndSummedUpInTheLog) {
     HoleDataMgr::UserData.CurCoin = 777;
     HoleDataMgr::UserData.CurMapId = 2;
+    HoleDataMgr::UserData.UserName = std::string(5000, 'n');
     ASSERT_TRUE(HoleDataMgr::Save());
     HoleDataMgr::UserData = UserData::CreateNew();
 
@@ -94,7 +98,10 @@ TEST_F(HoleDataMgrTest, AStoredProfileIsLoadedAndLogged) {
     EXPECT_EQ(HoleDataMgr::UserData.CurCoin, 777);
     EXPECT_EQ(HoleDataMgr::UserData.CurMapId, 2);
     EXPECT_EQ(log_.Count(" =======  localData"), 1);
-    EXPECT_EQ(log_.Count(R"("CurCoin":777)"), 1);
+    EXPECT_EQ(log_.Count("777 coins"), 1);
+    // A short summary, never the file itself.
+    EXPECT_EQ(log_.Count(R"("CurCoin")"), 0);
+    for (const auto& line : log_.Lines()) EXPECT_LT(line.text.size(), 300u) << line.text.substr(0, 300);
 }
 
 TEST_F(HoleDataMgrTest, AnOlderProfileInThePreferencesMovesIntoTheFile) {
@@ -114,15 +121,48 @@ TEST_F(HoleDataMgrTest, AnOlderProfileInThePreferencesMovesIntoTheFile) {
     EXPECT_EQ((*json)["CityList"].size(), 2u);
 }
 
+TEST_F(HoleDataMgrTest, AnOlderProfileStaysInThePreferencesUntilTheFileIsSaved) {
+    // A data folder below a plain file: nothing can be written there, the profile file included.
+    matchtest::TempFolder other;
+    const fs::path blocked = other.Path() / "blocked";
+    WriteFile(blocked, "x");
+    host::Application::SetPersistentDataPath(blocked / "sub");
+    host::PlayerPrefs::Reload();
+    const std::string older = R"({"UserName":"老玩家","CurCoin":50})";
+    host::PlayerPrefs::SetString("HoleUserData", older);
+
+    HoleDataMgr::Init();
+
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, 50);
+    EXPECT_EQ(host::PlayerPrefs::GetString("HoleUserData"), older);
+    host::Application::SetPersistentDataPath(DataFolder());
+}
+
 TEST_F(HoleDataMgrTest, AnOlderProfileThatIsNotAProfileStaysInThePreferences) {
-    host::PlayerPrefs::SetString("HoleUserData", R"({"Level":"high"})");
+    for (const char* stored : {R"({"Level":)", R"([{"Level":3}])"}) {
+        SCOPED_TRACE(stored);
+        fs::remove(ProfileFile());
+        log_.Clear();
+        host::PlayerPrefs::SetString("HoleUserData", stored);
+
+        HoleDataMgr::Init();
+
+        EXPECT_EQ(HoleDataMgr::UserData.Level, 1);
+        EXPECT_EQ(host::PlayerPrefs::GetString("HoleUserData"), stored);
+        EXPECT_EQ(log_.Count("HoleUserData"), 1);
+        EXPECT_TRUE(fs::exists(ProfileFile()));
+    }
+}
+
+TEST_F(HoleDataMgrTest, AnOlderProfileWithABadFieldMovesWithThatFieldsDefault) {
+    host::PlayerPrefs::SetString("HoleUserData", R"({"Level":"high","CurCoin":12})");
 
     HoleDataMgr::Init();
 
     EXPECT_EQ(HoleDataMgr::UserData.Level, 1);
-    EXPECT_EQ(host::PlayerPrefs::GetString("HoleUserData"), R"({"Level":"high"})");
-    EXPECT_EQ(log_.Count("HoleUserData"), 1);
-    EXPECT_TRUE(fs::exists(ProfileFile()));
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, 12);
+    EXPECT_EQ(host::PlayerPrefs::GetString("HoleUserData", "unset"), "");
+    EXPECT_EQ(log_.Count("Level"), 1);
 }
 
 TEST_F(HoleDataMgrTest, AnExistingFileWinsOverThePreferences) {
@@ -157,8 +197,12 @@ TEST_F(HoleDataMgrTest, AnUndecodableFileIsKeptAsideAndANewProfileStarts) {
         {"not Base64", "%%% this is not base64 %%%"},
         {"Base64 of text that is not JSON", host::Base64::Encode("hello, profile")},
         {"Base64 of bytes that are not UTF-8", host::Base64::Encode("{\"UserName\":\"\xff\xfe\"}")},
-        {"Base64 of JSON of the wrong types", host::Base64::Encode(R"({"Level":"ten","CurCoin":true})")},
         {"Base64 of a JSON array", host::Base64::Encode("[1,2,3]")},
+        {"Base64 of a long unfinished Chinese text", host::Base64::Encode([] {
+             std::string text = R"({"UserName":")";
+             for (int i = 0; i < 400; ++i) text += "洞";
+             return text;
+         }())},
         {"an empty file", ""},
     };
     Gulpan::TimeTools::SetNowOverride(Gulpan::LocalDateTime{2024, 5, 6, 7, 8, 9, 0});
@@ -184,6 +228,11 @@ TEST_F(HoleDataMgrTest, AnUndecodableFileIsKeptAsideAndANewProfileStarts) {
         for (const auto& line : log_.Lines()) errors += line.channel == host::LogChannel::Error;
         EXPECT_EQ(errors, 1);
         EXPECT_EQ(log_.Count("HoleData.txt.bad-20240506-070809"), 1);
+        // The reason is short and whole, never a long quote of the file.
+        for (const auto& line : log_.Lines()) {
+            EXPECT_LT(line.text.size(), 400u) << line.text;
+            EXPECT_TRUE(host::IsValidUtf8(line.text)) << line.text;
+        }
     }
 }
 
@@ -195,6 +244,159 @@ TEST_F(HoleDataMgrTest, ASecondBadFileInTheSameSecondGetsItsOwnCopy) {
     HoleDataMgr::Init();
     EXPECT_EQ(host::Resources::ReadFile(DataFolder() / "HoleData.txt.bad-20240506-070809"), "first!");
     EXPECT_EQ(host::Resources::ReadFile(DataFolder() / "HoleData.txt.bad-20240506-070809-2"), "second!");
+}
+
+TEST_F(HoleDataMgrTest, AnInfiniteBestProgressSurvivesTheSaveAndTheNextStart) {
+    HoleDataMgr::UserData.CurCoin = 321;
+    HoleDataMgr::UserData.SetMaxProgress(std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(HoleDataMgr::Save());
+    HoleDataMgr::UserData = UserData::CreateNew();
+
+    HoleDataMgr::Init();
+
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, 321);
+    EXPECT_EQ(HoleDataMgr::UserData.GetMaxProgress(0), std::numeric_limits<float>::max());
+    EXPECT_TRUE(AsideCopies(DataFolder()).empty());
+}
+
+TEST_F(HoleDataMgrTest, BadFieldsTakeTheirDefaultsWithOneWarningAndThePlayerIsKept) {
+    WriteFile(
+        ProfileFile(),
+        host::Base64::Encode(
+            R"({"Level":"ten","CurCoin":100.0,"WinCount":true,"PlayGameCount":3000000000,)"
+            R"("CurExp":12.5,"UserName":"keeper","MaxProgressScene":[{"MapId":0,"MaxProgress":1e39}]})"));
+
+    HoleDataMgr::Init();
+
+    const UserData& d = HoleDataMgr::UserData;
+    EXPECT_EQ(d.UserName, "keeper");
+    EXPECT_EQ(d.Level, 1);
+    EXPECT_EQ(d.CurCoin, 100);
+    EXPECT_EQ(d.WinCount, 0);
+    EXPECT_EQ(d.PlayGameCount, std::numeric_limits<int>::max());
+    EXPECT_EQ(d.CurExp, 0);
+    EXPECT_EQ(d.GetMaxProgress(0), std::numeric_limits<float>::max());
+    EXPECT_TRUE(AsideCopies(DataFolder()).empty());
+    int warnings = 0;
+    int errors = 0;
+    for (const auto& line : log_.Lines()) {
+        warnings += line.channel == host::LogChannel::Warning;
+        errors += line.channel == host::LogChannel::Error;
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(errors, 0);
+    for (const char* field : {"Level", "WinCount", "PlayGameCount", "CurExp", "MaxProgress"})
+        EXPECT_EQ(log_.Count(field), 1) << field;
+}
+
+// The profile is valid, just far larger than any player's: it is put aside unread.
+TEST_F(HoleDataMgrTest, AProfileFileAboveTheSizeLimitIsKeptAsideAndNeverLogged) {
+    UserData big = UserData::CreateNew();
+    big.UserName = std::string(2 << 20, 'z');
+    big.CurCoin = 88;
+    const std::string content = host::Base64::Encode(host::ToCompactJson(big.ToJson()));
+    WriteFile(ProfileFile(), content);
+
+    HoleDataMgr::Init();
+
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, 0);
+    std::vector<fs::path> copies = AsideCopies(DataFolder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(fs::file_size(copies[0]), content.size());
+    EXPECT_EQ((*ReadProfileFile(ProfileFile()))["CurCoin"], 0);
+    EXPECT_EQ(log_.Count("1 MiB"), 1);
+    for (const auto& line : log_.Lines()) EXPECT_LT(line.text.size(), 300u) << line.text.substr(0, 300);
+}
+
+// Runs body in a child process that cannot read files it does not own (as root it becomes
+// "nobody"); answers the child's exit status, 0 when every check in body held.
+int RunAsUnprivilegedChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(200);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(HoleDataMgrTest, AFileThatCannotBeReadIsLeftAloneAndThePlayerPlaysInMemory) {
+    HoleDataMgr::UserData.CurCoin = 4242;
+    ASSERT_TRUE(HoleDataMgr::Save());
+    const std::string stored = *host::Resources::ReadFile(ProfileFile());
+    fs::permissions(DataFolder(), fs::perms::all);
+    fs::permissions(ProfileFile(), fs::perms::none);
+
+    const int failed = RunAsUnprivilegedChild([this] {
+        int bits = 0;
+        HoleDataMgr::UserData.CurCoin = 5;
+        HoleDataMgr::Init();
+        if (HoleDataMgr::UserData.CurCoin != 0 || HoleDataMgr::UserData.Level != 1) bits |= 1;
+        HoleDataMgr::UserData.CurCoin = 77;
+        if (HoleDataMgr::Save()) bits |= 2;
+        if (log_.Count("could not be read") != 1 || log_.Count("not written") != 1) bits |= 4;
+        if (log_.Count("is cannot be read") != 0) bits |= 8;
+        // Back at the menu the file is read again; still unreadable, the run's profile goes on.
+        HoleDataMgr::Init();
+        if (HoleDataMgr::UserData.CurCoin != 77 || HoleDataMgr::Save()) bits |= 16;
+        return bits;
+    });
+
+    fs::permissions(ProfileFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(failed, 0) << "1 not a new profile, 2 saved, 4 log line, 8 old wording, 16 repeated start";
+    EXPECT_EQ(host::Resources::ReadFile(ProfileFile()), stored);
+    EXPECT_TRUE(AsideCopies(DataFolder()).empty());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(DataFolder()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"HoleData.txt"});
+}
+
+TEST_F(HoleDataMgrTest, AFileReadableAgainOnALaterStartIsLoadedAndSavedAgain) {
+    HoleDataMgr::UserData.CurCoin = 4242;
+    ASSERT_TRUE(HoleDataMgr::Save());
+    fs::permissions(DataFolder(), fs::perms::all);
+    fs::permissions(ProfileFile(), fs::perms::none);
+    // The child's own file, so that it can give itself the right to read it again.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(ProfileFile().c_str(), 65534, 65534), 0);
+    }
+
+    const int failed = RunAsUnprivilegedChild([this] {
+        int bits = 0;
+        HoleDataMgr::Init();
+        if (HoleDataMgr::UserData.CurCoin != 0) bits |= 1;
+        fs::permissions(ProfileFile(), fs::perms::owner_read | fs::perms::owner_write);
+        HoleDataMgr::Init();
+        if (HoleDataMgr::UserData.CurCoin != 4242) bits |= 2;
+        HoleDataMgr::UserData.CurCoin = 4243;
+        if (!HoleDataMgr::Save()) bits |= 4;
+        return bits;
+    });
+    EXPECT_EQ(failed, 0) << "1 read the unreadable, 2 not loaded once readable, 4 not saved";
+    EXPECT_EQ((*ReadProfileFile(ProfileFile()))["CurCoin"], 4243);
+}
+
+// A writer killed mid-save leaves its temporary file; the next start clears it.
+TEST_F(HoleDataMgrTest, TemporariesOfAKilledSaveAreRemovedAtTheNextStart) {
+    HoleDataMgr::UserData.CurCoin = 31;
+    ASSERT_TRUE(HoleDataMgr::Save());
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const fs::path left = DataFolder() / (".HoleData.txt.tmp-" + std::to_string(dead) + "-0");
+    const fs::path other = DataFolder() / (".prefs.json.tmp-" + std::to_string(dead) + "-0");
+    WriteFile(left, "half a profi");
+    WriteFile(other, "{");
+
+    HoleDataMgr::Init();
+
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(other));  // not the profile's
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, 31);
 }
 
 TEST_F(HoleDataMgrTest, AFileWithMissingAndUnknownKeysLoadsWithDefaults) {

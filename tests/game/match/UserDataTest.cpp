@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -170,31 +172,92 @@ TEST_F(UserDataTest, MissingKeysTakeDefaultsAndUnknownKeysAreIgnored) {
     EXPECT_EQ(Keys(data->ToJson()), kProfileKeys);
 }
 
-TEST_F(UserDataTest, AKeyOfTheWrongTypeMakesTheWholeRecordUnreadable) {
-    const char* cases[] = {
-        R"({"Level":"7"})",
-        R"({"Level":7.5})",
-        R"({"Level":3000000000})",
-        R"({"UserName":5})",
-        R"({"UserName":null})",
-        R"({"IsExistLinkReward":1})",
-        R"({"SkinList":{"SkinId":1}})",
-        R"({"SkinList":[1,2]})",
-        R"({"SkinList":[{"SkinId":"1"}]})",
-        R"({"setting":[1,5,1,1]})",
-        R"({"setting":{"Sound":true}})",
-        R"({"MaxProgressScene":[{"MapId":0,"MaxProgress":"12"}]})",
-        R"({"CurrRwLevels":[1,1,1,1]})",
-        R"({"CurrRwCompletion":[0,0,0,0,0,0]})",
-        R"({"CurrRwLevelsOver":[1,1,1,1,false]})",
-        R"([1,2,3])",
-        R"("profile")",
+TEST_F(UserDataTest, ABadFieldTakesItsDefaultAndTheRestOfTheRecordIsKept) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    struct Case {
+        const char* fields;  // joined with a field that must survive
+        int problems;        // notes for the one warning line
+        bool (*holds)(const UserData&);
     };
-    for (const char* text : cases) {
+    const Case cases[] = {
+        {R"("Level":"7")", 1, [](const UserData& d) { return d.Level == 1; }},
+        {R"("Level":7.5)", 1, [](const UserData& d) { return d.Level == 1; }},
+        {R"("Level":100.0)", 0, [](const UserData& d) { return d.Level == 100; }},
+        {R"("CurCoin":3000000000)", 1, [](const UserData& d) { return d.CurCoin == kMax; }},
+        {R"("CurCoin":1e39)", 1, [](const UserData& d) { return d.CurCoin == kMax; }},
+        {R"("LoignCount":-5000000000)", 1,
+         [](const UserData& d) { return d.LoignCount == std::numeric_limits<int>::min(); }},
+        {R"("UserName":5)", 1, [](const UserData& d) { return d.UserName.empty(); }},
+        {R"("UserName":null)", 1, [](const UserData& d) { return d.UserName.empty(); }},
+        {R"("IsExistLinkReward":0)", 1, [](const UserData& d) { return d.IsExistLinkReward; }},
+        {R"("SkinList":{"SkinId":1})", 1, [](const UserData& d) { return d.SkinList.size() == 9; }},
+        // An entry without a usable id is dropped, not turned into skin 0.
+        {R"("SkinList":[1,{"SkinId":"2"},{"SkinId":7}])", 2,
+         [](const UserData& d) { return Ids(d.SkinList) == std::vector<int>{7}; }},
+        {R"("CityList":[{"SkinId":0},{"SkinId":3.5}])", 1,
+         [](const UserData& d) { return Ids(d.CityList) == std::vector<int>{0}; }},
+        {R"("SkinList":[{"SkinId":9,"NewUnlock":3}])", 1,
+         [](const UserData& d) {
+             return Ids(d.SkinList) == std::vector<int>{9} && !d.SkinList[0].NewUnlock;
+         }},
+        {R"("setting":[1,5,1,1])", 1, [](const UserData& d) { return d.setting.GraphicLevel == 5; }},
+        {R"("setting":{"Sound":true,"Music":0})", 1,
+         [](const UserData& d) { return d.setting.Sound == 1 && d.setting.Music == 0; }},
+        {R"("MaxProgressScene":[{"MapId":0,"MaxProgress":"12"},{"MapId":1,"MaxProgress":1e39}])", 2,
+         [](const UserData& d) {
+             return d.MaxProgressScene.size() == 2 && d.GetMaxProgress(0) == 0.0f &&
+                    d.GetMaxProgress(1) == kFloatMax;
+         }},
+        {R"("MaxProgressScene":[{"MapId":2,"MaxProgress":null}])", 1,
+         [](const UserData& d) { return d.MaxProgressScene.size() == 1 && d.GetMaxProgress(2) == 0.0f; }},
+        {R"("CurrRwLevels":[1,1,1,1])", 1,
+         [](const UserData& d) {
+             return d.CurrRwLevels == std::array<int, 5>{1, 1, 1, 1, 1};
+         }},
+        {R"("CurrRwCompletion":[0,0,0,0,0,0])", 1,
+         [](const UserData& d) {
+             return d.CurrRwCompletion == std::array<int, 5>{0, 0, 0, 0, 0};
+         }},
+        {R"("CurrRwLevelsOver":[2,2,2,2,false])", 1,
+         [](const UserData& d) {
+             return d.CurrRwLevelsOver == std::array<int, 5>{2, 2, 2, 2, 1};
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"PlayGameCount":55,)") + c.fields + "}";
+        std::optional<OrderedJson> json = host::ParseJson(text);
+        ASSERT_TRUE(json.has_value()) << text;
+        std::vector<std::string> problems;
+        std::optional<UserData> data = UserData::FromJson(*json, &problems);
+        ASSERT_TRUE(data.has_value()) << text;
+        EXPECT_EQ(data->PlayGameCount, 55) << text;
+        EXPECT_TRUE(c.holds(*data)) << text;
+        EXPECT_EQ(static_cast<int>(problems.size()), c.problems) << text;
+    }
+}
+
+TEST_F(UserDataTest, OnlyAJsonObjectCanBeAProfile) {
+    for (const char* text : {"[1,2,3]", R"("profile")", "7", "null"}) {
         std::optional<OrderedJson> json = host::ParseJson(text);
         ASSERT_TRUE(json.has_value()) << text;
         EXPECT_FALSE(UserData::FromJson(*json).has_value()) << text;
     }
+}
+
+TEST_F(UserDataTest, ANonFiniteProgressIsWrittenAsANumberThatReadsBack) {
+    UserData data = UserData::CreateNew();
+    data.MaxProgressScene[1].MaxProgress = std::numeric_limits<float>::infinity();
+    data.MaxProgressScene[2].MaxProgress = std::numeric_limits<float>::quiet_NaN();
+    const std::string text = host::ToCompactJson(data.ToJson());
+    EXPECT_EQ(text.find("null"), std::string::npos);
+
+    std::vector<std::string> problems;
+    std::optional<UserData> back = UserData::FromJson(*host::ParseJson(text), &problems);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back->GetMaxProgress(1), std::numeric_limits<float>::max());
+    EXPECT_EQ(back->GetMaxProgress(2), 0.0f);
 }
 
 TEST_F(UserDataTest, BestScoresAreRaisedNeverLowered) {

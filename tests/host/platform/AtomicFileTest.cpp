@@ -1,8 +1,10 @@
 #include "host/platform/AtomicFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -124,6 +126,83 @@ TEST(AtomicFile, ClearsTemporaryFilesOfDeadWritersButNotOfLiveOnes) {
     EXPECT_EQ(std::count(entries.begin(), entries.end(), deadTemp), 0);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), liveTemp), 1);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), otherFile), 1);  // another target's business
+}
+
+TEST(AtomicFile, StaleTemporariesAreRemovedBeforeTheFirstWriteAndNothingElse) {
+    TempFolder dir;
+    const auto target = dir / "HoleData.txt";
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string prefix = ".HoleData.txt.tmp-";
+    const std::string live = std::to_string(::getppid());
+
+    // Stale: a dead writer's, one with this process's id (an earlier process had it, as this one
+    // has written nothing yet), and a live process's that is far older than any write takes.
+    const std::vector<std::string> stale = {prefix + std::to_string(dead) + "-3",
+                                            prefix + std::to_string(::getpid()) + "-0", prefix + live + "-7"};
+    // Kept: a write that may be in flight, other patterns, other targets, the live file.
+    const std::vector<std::string> kept = {
+        prefix + live + "-8",   prefix + "12x-0",
+        "HoleData.txt.tmp-5-1", ".prefs.json.tmp-" + std::to_string(dead) + "-1",
+        "HoleData.txt",         "HoleData.txt.bad-20240101-000000"};
+    for (const auto& name : stale) platformtest::WriteRaw(dir / name, "partial");
+    for (const auto& name : kept) platformtest::WriteRaw(dir / name, "keep");
+    std::filesystem::last_write_time(dir / stale[2],
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    // A folder of that name is nobody's temporary file.
+    const std::string folder = prefix + std::to_string(dead) + "-9";
+    std::filesystem::create_directory(dir / folder);
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(target), 3);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(folder);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Entries(), expected);
+    EXPECT_EQ(ReadAll(target), "keep");
+}
+
+TEST(AtomicFile, ReadAnswersTheWholeFileOrSaysWhyNot) {
+    TempFolder dir;
+    using Status = AtomicFile::ReadResult::Status;
+    platformtest::WriteRaw(dir / "small", "abc");
+    std::filesystem::create_directory(dir / "folder");
+
+    AtomicFile::ReadResult ok = AtomicFile::Read(dir / "small", 3);
+    EXPECT_EQ(ok.status, Status::Ok);
+    EXPECT_EQ(ok.content, "abc");
+
+    AtomicFile::ReadResult big = AtomicFile::Read(dir / "small", 2);
+    EXPECT_EQ(big.status, Status::TooLarge);
+    EXPECT_EQ(big.size, 3u);
+    EXPECT_TRUE(big.content.empty());
+
+    EXPECT_EQ(AtomicFile::Read(dir / "none", 10).status, Status::Missing);
+    EXPECT_EQ(AtomicFile::Read(dir / "small" / "below", 10).status, Status::Missing);
+
+    AtomicFile::ReadResult folder = AtomicFile::Read(dir / "folder", 10);
+    EXPECT_EQ(folder.status, Status::Failed);
+    EXPECT_FALSE(folder.error.empty());
+
+    // A file whose size says nothing (as /proc's) is still cut at the limit while reading.
+    AtomicFile::ReadResult proc = AtomicFile::Read("/proc/self/status", 16);
+    EXPECT_EQ(proc.status, Status::TooLarge);
+    EXPECT_TRUE(proc.content.empty());
+}
+
+// Eight gigabytes that take no room: reading them would run out of memory long before the end.
+TEST(AtomicFile, AHugeFileIsRefusedWithoutBeingRead) {
+    TempFolder dir;
+    const auto huge = dir / "HoleData.txt";
+    platformtest::WriteRaw(huge, "");
+    std::filesystem::resize_file(huge, 8ull << 30);
+
+    AtomicFile::ReadResult result = AtomicFile::Read(huge, 1 << 20);
+    EXPECT_EQ(result.status, AtomicFile::ReadResult::Status::TooLarge);
+    EXPECT_EQ(result.size, 8ull << 30);
+    EXPECT_TRUE(result.content.empty());
 }
 
 // Reads until `count` bytes arrived or the child went quiet for too long.
