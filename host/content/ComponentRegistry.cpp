@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "host/content/ContentPath.h"
 #include "host/core/HostLog.h"
 
 namespace host {
@@ -241,32 +242,17 @@ std::vector<std::string> ComponentRegistry::Names() {
 // --- paths below a live root ---
 
 GameObject* FindContentPath(GameObject& root, std::string_view path, std::string* error) {
-    if (path == ".") return &root;
-    if (path.empty() || path.front() == '/' || path.back() == '/' ||
-        path.find("//") != std::string_view::npos) {
-        fields::Fail(error, fmt::format("'{}' is not a path (names joined by '/', or '.')", path));
-        return nullptr;
-    }
-    GameObject* at = &root;
-    std::string_view rest = path;
-    while (!rest.empty()) {
-        size_t slash = rest.find('/');
-        std::string_view part = rest.substr(0, slash);
-        GameObject* next = nullptr;
-        Transform* t = at->transform();
-        for (int i = 0; i < t->childCount() && !next; ++i) {
-            GameObject* child = t->GetChild(i)->gameObject();
-            if (child->name() == part) next = child;
-        }
-        if (!next) {
-            fields::Fail(error,
-                         fmt::format("no object at '{}' ('{}' has no child '{}')", path, at->name(), part));
+    return content::WalkContentPath(
+        &root, path,
+        [](GameObject* at, std::string_view name) -> GameObject* {
+            Transform* t = at->transform();
+            for (int i = 0; i < t->childCount(); ++i) {
+                GameObject* child = t->GetChild(i)->gameObject();
+                if (child->name() == name) return child;
+            }
             return nullptr;
-        }
-        at = next;
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    }
-    return at;
+        },
+        [](GameObject* at) { return at->name(); }, error);
 }
 
 namespace {

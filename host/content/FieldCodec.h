@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "host/content/ContentErrors.h"
 #include "host/content/ProjectSettings.h"
 #include "host/core/GameObject.h"
 #include "host/core/Math.h"
@@ -80,14 +81,8 @@ struct FieldCodec {
 
 namespace fields {
 
-inline bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-inline std::string Got(const OrderedJson& value) {
-    return fmt::format("got {}", value.type_name());
-}
+using content::Fail;
+using content::Got;
 
 // Plain values need no context: loading is reading into a scratch value.
 template <class T, class Self>

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "host/content/ComponentRegistry.h"
+#include "host/content/ContentErrors.h"
 #include "host/content/Prefab.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
@@ -13,10 +14,7 @@
 namespace host {
 namespace {
 
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
+using content::Fail;
 
 struct BuiltTree {
     std::vector<GameObject*> objects;                 // by template position; nullptr for a scene's top

@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include "host/content/ComponentRegistry.h"
+#include "host/content/ContentErrors.h"
+#include "host/content/ContentPath.h"
 #include "host/content/Prefab.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
@@ -52,27 +54,26 @@ Cache& TheCache() {
     return cache;
 }
 
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-const OrderedJson* Member(const OrderedJson& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-bool CheckKeys(const OrderedJson& object, std::initializer_list<std::string_view> allowed,
-               std::string* error) {
-    for (auto& [key, value] : object.items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            return Fail(error, fmt::format("unknown key '{}'", key));
-    }
-    return true;
-}
+using content::CheckKeys;
+using content::Fail;
+using content::Member;
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
+}
+
+// A path below a node of the tree being loaded.
+template <class N>
+N* FindNode(N* from, std::string_view path, std::string* error) {
+    return content::WalkContentPath(
+        from, path,
+        [](N* at, std::string_view name) -> N* {
+            for (auto& child : at->children) {
+                if (child->name == name) return child.get();
+            }
+            return nullptr;
+        },
+        [](N* at) { return at->sceneTop ? std::string("the scene") : at->name; }, error);
 }
 
 bool ReadVector3(const OrderedJson& object, const char* key, Vector3& out, std::string* error) {
@@ -273,37 +274,11 @@ class ContentLoadContext : public FieldLoadContext {
 
   private:
     static const Node* Find(const Node& scope, std::string_view path, std::string* error) {
-        if (path == ".") {
-            if (scope.sceneTop)
-                Fail(error, "'.' names no object in a scene; start the path at a root object");
-            return scope.sceneTop ? nullptr : &scope;
-        }
-        if (path.empty() || path.front() == '/' || path.back() == '/' ||
-            path.find("//") != std::string_view::npos) {
-            Fail(error, fmt::format("'{}' is not a path (names joined by '/', or '.')", path));
+        if (path == "." && scope.sceneTop) {
+            Fail(error, "'.' names no object in a scene; start the path at a root object");
             return nullptr;
         }
-        const Node* at = &scope;
-        std::string_view rest = path;
-        while (!rest.empty()) {
-            size_t slash = rest.find('/');
-            std::string_view part = rest.substr(0, slash);
-            const Node* next = nullptr;
-            for (auto& child : at->children) {
-                if (child->name == part) {
-                    next = child.get();
-                    break;
-                }
-            }
-            if (!next) {
-                Fail(error, fmt::format("no object at '{}' ('{}' has no child '{}')", path,
-                                        at->sceneTop ? std::string("the scene") : at->name, part));
-                return nullptr;
-            }
-            at = next;
-            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        }
-        return at;
+        return FindNode(&scope, path, error);
     }
 
     const FieldSet& set_;
@@ -353,12 +328,12 @@ std::shared_ptr<const Prefab> Complete(Node& top, Prefab::Kind kind, const std::
 }
 
 std::optional<OrderedJson> ReadDocument(const std::filesystem::path& file, std::string* error) {
-    auto text = Resources::ReadFile(file);
+    std::string problem;
+    auto text = Resources::ReadFile(file, &problem);
     if (!text) {
-        Fail(error, fmt::format("{}: cannot be read", file.string()));
+        Fail(error, fmt::format("{}: cannot be read: {}", file.string(), problem));
         return std::nullopt;
     }
-    std::string problem;
     auto document = ParseJson(*text, &problem);
     if (!document) Fail(error, fmt::format("{}: malformed JSON: {}", file.string(), problem));
     return document;

@@ -188,10 +188,10 @@ bool ReadQuality(const OrderedJson& doc, Settings& into, std::string* error) {
 bool ReadFile(const std::filesystem::path& file, Reader reader, Settings& into) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
-    auto text = Resources::ReadFile(file);
     std::string problem;
+    auto text = Resources::ReadFile(file, &problem);
     if (!text) {
-        problem = "cannot be read";
+        problem = "cannot be read: " + problem;
     } else if (auto doc = ParseJson(*text, &problem)) {
         if (reader(*doc, into, &problem)) return true;
     } else {

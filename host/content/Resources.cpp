@@ -1,8 +1,6 @@
 #include "host/content/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -10,6 +8,7 @@
 #include "host/content/PrefabLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/core/HostLog.h"
+#include "host/platform/FileRead.h"
 
 namespace host {
 namespace {
@@ -55,13 +54,8 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file, std::string* error) {
+    return ReadWholeFile(file, error);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
@@ -71,8 +65,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
             fmt::format("[resources] text asset not found: {} (below {})", path, ResourcesRoot().string()));
         return std::nullopt;
     }
-    auto text = ReadFile(*file);
-    if (!text) HostLog::Error(fmt::format("[resources] cannot read {}", file->string()));
+    std::string error;
+    auto text = ReadFile(*file, &error);
+    if (!text) HostLog::Error(fmt::format("[resources] cannot read {}: {}", file->string(), error));
     return text;
 }
 

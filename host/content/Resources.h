@@ -30,8 +30,9 @@ class Resources {
     // A text asset (.txt, .csv, .json, .bytes); nullopt and one error line when missing.
     static std::optional<std::string> LoadText(std::string_view path);
 
-    // Whole file as text; nullopt when it cannot be read.
-    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    // Whole file as text (up to 64 MiB); nullopt and *error when it cannot be read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file,
+                                               std::string* error = nullptr);
 
     // Whether a resource of any kind (text, table, prefab, sound, picture) has that path.
     static bool Exists(std::string_view path);
