@@ -97,8 +97,16 @@ bool ParseLayerMask(const OrderedJson& value, LayerMask& out, std::string* error
 
 }  // namespace fields
 
-void ThrowTypedNull(const ComponentType& type) {
-    type.throwNull_();
+bool ComponentTypeAccepts(const ComponentType& type, const std::type_info& target,
+                          bool (*test)(const Component&)) {
+    if (*type.type_ == target) return true;
+    for (auto& [known, answer] : type.accepts_) {
+        if (*known == target) return answer;
+    }
+    std::unique_ptr<Component> probe = type.Create();
+    bool answer = probe && test(*probe);
+    type.accepts_.emplace_back(&target, answer);
+    return answer;
 }
 
 // --- component types ---
@@ -193,8 +201,7 @@ Registry& TheRegistry() {
 }  // namespace
 
 ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& type,
-                                      std::function<std::unique_ptr<Component>()> create,
-                                      void (*throwNull)()) {
+                                      std::function<std::unique_ptr<Component>()> create) {
     Registry& r = TheRegistry();
     ComponentType* entry = nullptr;
     if (auto it = r.byName.find(name); it != r.byName.end()) {
@@ -215,7 +222,7 @@ ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& ty
     }
     entry->type_ = &type;
     entry->create_ = std::move(create);
-    entry->throwNull_ = throwNull;
+    entry->accepts_.clear();
     entry->fields_.clear();
     r.byType[std::type_index(type)] = entry;
     return *entry;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -57,20 +58,20 @@ class FieldWriteContext {
     virtual OrderedJson Reference(const Object& target) = 0;
 };
 
-// Throws a null pointer of the registered class: a catch clause can then tell whether that class
-// converts to another one, which type_info alone cannot.
-void ThrowTypedNull(const ComponentType& type);
+// Whether components of a registered type are a T (of that class or derived from it). The
+// answer comes from one throwaway instance of the registered class, made once per pair and
+// remembered; type_info alone cannot tell a base class.
+bool ComponentTypeAccepts(const ComponentType& type, const std::type_info& target,
+                          bool (*test)(const Component&));
 
 template <class T>
 bool ComponentTypeIsA(const ComponentType& type) {
-    try {
-        ThrowTypedNull(type);
-    } catch (T*) {
+    if constexpr (std::is_base_of_v<T, Component>) {
         return true;
-    } catch (...) {
-        return false;
+    } else {
+        return ComponentTypeAccepts(
+            type, typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     }
-    return false;
 }
 
 // Unsupported kinds have no codec; registration stops at compile time with a clear message.

@@ -260,3 +260,36 @@ TEST_F(ComponentRegistryTest, TheContentFormatsOwnKeysCannotBeFieldNames) {
     EXPECT_EQ(log.Count("[content] Scratch: a field cannot be named"), 2);
     EXPECT_EQ(ComponentRegistry::Find("Scratch")->FieldNames(), std::vector<std::string>{"a"});
 }
+
+namespace {
+// Counts its constructions, to show how often a type check makes an instance.
+struct CountedShape : Shape {
+    CountedShape() { ++made; }
+    static inline int made = 0;
+};
+}  // namespace
+
+TEST_F(ComponentRegistryTest, ATypeCheckAnswersForBasesWithoutThrowingAndRemembersItsAnswer) {
+    ComponentRegistry::Register<CountedShape>();
+    const ComponentType& counted = *ComponentRegistry::Find("CountedShape");
+    CountedShape::made = 0;
+    // Its own class needs no instance at all.
+    EXPECT_TRUE(ComponentTypeIsA<CountedShape>(counted));
+    EXPECT_EQ(CountedShape::made, 0);
+    EXPECT_TRUE(ComponentTypeIsA<Shape>(counted));
+    EXPECT_TRUE(ComponentTypeIsA<Component>(counted));
+    EXPECT_FALSE(ComponentTypeIsA<Wheel>(counted));
+    EXPECT_FALSE(ComponentTypeIsA<BoxShape>(counted));
+    int made = CountedShape::made;
+    EXPECT_EQ(made, 3);
+    // Asked again, the answers come from memory.
+    EXPECT_TRUE(ComponentTypeIsA<Shape>(counted));
+    EXPECT_FALSE(ComponentTypeIsA<Wheel>(counted));
+    EXPECT_EQ(CountedShape::made, made);
+    // A base class is not its derived class.
+    EXPECT_FALSE(ComponentTypeIsA<BoxShape>(*ComponentRegistry::Find("Shape")));
+    // Registering again forgets what was learned.
+    ComponentRegistry::Register<CountedShape>();
+    EXPECT_TRUE(ComponentTypeIsA<Shape>(counted));
+    EXPECT_EQ(CountedShape::made, made + 1);
+}
