@@ -68,6 +68,17 @@ bool ParseColor(const OrderedJson& value, Color& out, std::string* error) {
     return true;
 }
 
+std::string ListNames(const std::vector<std::string_view>& names) {
+    constexpr size_t kShown = 8;
+    std::string list;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i > 0) list += ", ";
+        list += names[i];
+    }
+    if (names.size() > kShown) list += fmt::format(", ... {} in all", names.size());
+    return list;
+}
+
 bool ParseLayerMask(const OrderedJson& value, LayerMask& out, std::string* error) {
     if (value.is_number_integer() || value.is_number_unsigned()) {
         int64_t v =
