@@ -108,6 +108,15 @@ bool ParseLayerMask(const OrderedJson& value, LayerMask& out, std::string* error
 
 }  // namespace fields
 
+std::shared_ptr<const Asset> FieldReadContext::ResolveAsset(const OrderedJson& value, std::string* error) {
+    fields::Fail(error, "expected a resource path or null, got " + value.dump());
+    return nullptr;
+}
+
+OrderedJson FieldWriteContext::AssetReference(const std::shared_ptr<const Asset>& asset) {
+    return asset->path().empty() ? OrderedJson(nullptr) : OrderedJson(asset->path());
+}
+
 bool ComponentTypeAccepts(const ComponentType& type, const std::type_info& target,
                           bool (*test)(const Component&)) {
     if (*type.type_ == target) return true;

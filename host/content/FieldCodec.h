@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,8 +36,10 @@
 
 #include <fmt/format.h>
 
+#include "host/content/Asset.h"
 #include "host/content/ContentErrors.h"
 #include "host/content/ProjectSettings.h"
+#include "host/content/Resources.h"
 #include "host/core/GameObject.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
@@ -68,6 +71,9 @@ class FieldReadContext {
   public:
     virtual ~FieldReadContext() = default;
     virtual Object* Resolve(const OrderedJson& value, std::string* error) = 0;
+    // An asset reference that is not a resource path (copies of live objects keep the asset
+    // itself). nullptr and *error when the value names none.
+    virtual std::shared_ptr<const Asset> ResolveAsset(const OrderedJson& value, std::string* error);
 };
 
 // Writing fields back: how a referenced object is written.
@@ -75,6 +81,8 @@ class FieldWriteContext {
   public:
     virtual ~FieldWriteContext() = default;
     virtual OrderedJson Reference(const Object& target) = 0;
+    // By default its resource path; null for an asset made in code, which a file cannot name.
+    virtual OrderedJson AssetReference(const std::shared_ptr<const Asset>& asset);
 };
 
 // Whether components of a registered type are a T (of that class or derived from it). The
@@ -461,6 +469,47 @@ struct FieldCodec<std::vector<E>, std::enable_if_t<FieldCodec<E>::supported>> {
         return out;
     }
 };
+
+// --- asset references ---
+
+// A resource path (or null), loaded and checked when the content loads; copies share the asset.
+template <class T>
+struct FieldCodec<AssetRef<T>> {
+    static constexpr bool supported = true;
+
+    static bool Load(OrderedJson& value, FieldLoadContext&, std::string* error) {
+        if (value.is_null()) return true;
+        if (!value.is_string())
+            return fields::Fail(error, "expected a resource path or null, " + fields::Got(value));
+        return Resources::Load<T>(value.get_ref<const std::string&>(), error) != nullptr;
+    }
+
+    static bool Read(const OrderedJson& value, AssetRef<T>& out, FieldReadContext& ctx, std::string* error) {
+        if (value.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::shared_ptr<const T> asset;
+        if (value.is_string()) {
+            asset = Resources::Load<T>(value.get_ref<const std::string&>(), error);
+            if (!asset) return false;
+        } else {
+            std::shared_ptr<const Asset> named = ctx.ResolveAsset(value, error);
+            if (!named) return false;
+            asset = std::dynamic_pointer_cast<const T>(named);
+            if (!asset)
+                return fields::Fail(error, fmt::format("{} names no {}", value.dump(), TypeName<T>()));
+        }
+        out = std::move(asset);
+        return true;
+    }
+
+    static OrderedJson Write(const AssetRef<T>& value, FieldWriteContext& ctx) {
+        return value ? ctx.AssetReference(value.shared()) : OrderedJson(nullptr);
+    }
+};
+
+// --- object references ---
 
 template <class T>
 struct FieldCodec<Ref<T>,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/content/Asset.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 #include "host/platform/Json.h"
@@ -46,11 +47,12 @@ struct PrefabObject : PrefabObjectHeader {
     std::vector<PrefabObject> children;
 };
 
-class Prefab {
+class Prefab : public Asset {
   public:
     enum class Kind { Object, Scene };
 
-    Prefab(Kind kind, std::string source, PrefabObject root, std::vector<Ref<Object>> externals = {});
+    Prefab(Kind kind, std::string source, PrefabObject root, std::vector<Ref<Object>> externals = {},
+           std::vector<std::shared_ptr<const Asset>> assets = {});
 
     // The file it came from (empty for a copy of a live object).
     const std::string& source() const { return source_; }
@@ -60,6 +62,8 @@ class Prefab {
     bool isScene() const { return kind_ == Kind::Scene; }
     // Objects outside the template that its references name (copies of live objects only).
     const std::vector<Ref<Object>>& externals() const { return externals_; }
+    // Assets its fields hold as themselves rather than by path (copies of live objects only).
+    const std::vector<std::shared_ptr<const Asset>>& assets() const { return assets_; }
 
     // A template of a live object's tree: its registered components with their current fields;
     // references inside the tree follow the copy, references outside it keep their target.
@@ -72,6 +76,7 @@ class Prefab {
     std::string source_;
     PrefabObject root_;
     std::vector<Ref<Object>> externals_;
+    std::vector<std::shared_ptr<const Asset>> assets_;
 };
 
 // A copy at the root of the active scene, or below parent with the template's local placement.

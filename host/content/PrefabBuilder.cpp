@@ -25,8 +25,15 @@ struct BuiltTree {
 // References of a template are tree positions or, for copies of live objects, outside objects.
 class TreeReadContext : public FieldReadContext {
   public:
-    TreeReadContext(const BuiltTree& tree, const std::vector<Ref<Object>>& externals)
-        : tree_(tree), externals_(externals) {}
+    TreeReadContext(const BuiltTree& tree, const Prefab& prefab)
+        : tree_(tree), externals_(prefab.externals()), assets_(prefab.assets()) {}
+
+    std::shared_ptr<const Asset> ResolveAsset(const OrderedJson& value, std::string* error) override {
+        auto index = JsonGet<size_t>(value, "$asset");
+        if (index && *index < assets_.size()) return assets_[*index];
+        Fail(error, "malformed asset reference " + value.dump());
+        return nullptr;
+    }
 
     Object* Resolve(const OrderedJson& value, std::string* error) override {
         if (auto external = JsonGet<size_t>(value, "$external")) {
@@ -47,6 +54,7 @@ class TreeReadContext : public FieldReadContext {
   private:
     const BuiltTree& tree_;
     const std::vector<Ref<Object>>& externals_;
+    const std::vector<std::shared_ptr<const Asset>>& assets_;
 };
 
 // A top object goes inactive before it gets any component, and its children are created below
@@ -103,7 +111,7 @@ bool BuildInactive(const Prefab& prefab, Transform* parent, BuiltTree& tree, std
     if (!Engine::Current()) return Fail(error, "no engine is running");
     const PrefabObject& root = prefab.root();
     try {
-        TreeReadContext ctx(tree, prefab.externals());
+        TreeReadContext ctx(tree, prefab);
         size_t index = 0;
         if (prefab.isScene()) {
             tree.objects.push_back(nullptr);

@@ -44,16 +44,6 @@ struct Node : PrefabObjectHeader {
     std::string path;       // for messages
 };
 
-struct Cache {
-    std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs;
-    std::vector<std::string> loading;  // paths being loaded, outermost first
-};
-
-Cache& TheCache() {
-    static Cache cache;
-    return cache;
-}
-
 using content::CheckKeys;
 using content::Fail;
 using content::Member;
@@ -315,8 +305,8 @@ PrefabObject Finish(Node& node) {
     return def;
 }
 
-std::shared_ptr<const Prefab> Complete(Node& top, Prefab::Kind kind, const std::string& source,
-                                       std::string* error) {
+std::shared_ptr<Prefab> Complete(Node& top, Prefab::Kind kind, const std::string& source,
+                                 std::string* error) {
     size_t next = 0;
     Number(top, "", next);
     std::string inner;
@@ -324,7 +314,7 @@ std::shared_ptr<const Prefab> Complete(Node& top, Prefab::Kind kind, const std::
         Fail(error, fmt::format("{}: {}", source, inner));
         return nullptr;
     }
-    return std::make_shared<const Prefab>(kind, source, Finish(top));
+    return std::make_shared<Prefab>(kind, source, Finish(top));
 }
 
 std::optional<OrderedJson> ReadDocument(const std::filesystem::path& file, std::string* error) {
@@ -339,10 +329,8 @@ std::optional<OrderedJson> ReadDocument(const std::filesystem::path& file, std::
     return document;
 }
 
-}  // namespace
-
-std::shared_ptr<const Prefab> PrefabLoader::Parse(const OrderedJson& document, const std::string& source,
-                                                  const std::string& rootName, std::string* error) {
+std::shared_ptr<Prefab> ParseObjectDocument(const OrderedJson& document, const std::string& source,
+                                            const std::string& rootName, std::string* error) {
     try {
         Node root;
         root.name = rootName.empty() ? "GameObject" : rootName;
@@ -356,6 +344,13 @@ std::shared_ptr<const Prefab> PrefabLoader::Parse(const OrderedJson& document, c
         Fail(error, fmt::format("{}: {}", source, e.what()));
         return nullptr;
     }
+}
+
+}  // namespace
+
+std::shared_ptr<const Prefab> PrefabLoader::Parse(const OrderedJson& document, const std::string& source,
+                                                  const std::string& rootName, std::string* error) {
+    return ParseObjectDocument(document, source, rootName, error);
 }
 
 std::shared_ptr<const Prefab> PrefabLoader::ParseScene(const OrderedJson& document, const std::string& source,
@@ -401,32 +396,19 @@ std::shared_ptr<const Prefab> PrefabLoader::LoadScene(const std::string& file, s
 }
 
 std::shared_ptr<const Prefab> PrefabLoader::Get(std::string_view path, std::string* error) {
-    Cache& cache = TheCache();
-    std::string key(path);
-    if (auto it = cache.prefabs.find(key); it != cache.prefabs.end()) return it->second;
-    if (std::find(cache.loading.begin(), cache.loading.end(), key) != cache.loading.end()) {
-        std::string chain;
-        for (auto& p : cache.loading) chain += p + " -> ";
-        Fail(error, fmt::format("prefab '{}' includes itself ({}{})", key, chain, key));
-        return nullptr;
-    }
+    return Resources::Load<Prefab>(path, error);
+}
+
+std::shared_ptr<Prefab> PrefabLoader::LoadFile(std::string_view path, std::string* error) {
     auto file = Resources::Resolve(path, {".json"});
     if (!file) {
-        Fail(error, fmt::format("prefab '{}' not found: no {}.json below {}", key, key,
+        Fail(error, fmt::format("prefab '{}' not found: no {}.json below {}", path, path,
                                 Resources::ResourcesRoot().string()));
         return nullptr;
     }
     auto document = ReadDocument(*file, error);
     if (!document) return nullptr;
-    cache.loading.push_back(key);
-    auto prefab = Parse(*document, file->string(), file->stem().string(), error);
-    cache.loading.pop_back();
-    if (prefab) cache.prefabs.emplace(key, prefab);
-    return prefab;
-}
-
-void PrefabLoader::ClearCache() {
-    TheCache().prefabs.clear();
+    return ParseObjectDocument(*document, file->string(), file->stem().string(), error);
 }
 
 }  // namespace host

@@ -45,9 +45,11 @@ class Prefab;
 
 class PrefabLoader {
   public:
-    // The prefab at a resource path, loaded once and shared; nullptr and a one-line *error
-    // (naming the file) when it cannot be loaded. Failures are not cached.
+    // The prefab at a resource path, loaded once and shared through the resources' cache;
+    // nullptr and a one-line *error (naming the file) when it cannot be loaded.
     static std::shared_ptr<const Prefab> Get(std::string_view path, std::string* error);
+    // Reads and checks the file of a resource path, uncached: the resources' loader of prefabs.
+    static std::shared_ptr<Prefab> LoadFile(std::string_view path, std::string* error);
     // A prefab document; source names it in messages, rootName names a root without "name".
     static std::shared_ptr<const Prefab> Parse(const OrderedJson& document, const std::string& source,
                                                const std::string& rootName, std::string* error);
@@ -55,8 +57,6 @@ class PrefabLoader {
     static std::shared_ptr<const Prefab> LoadScene(const std::string& file, std::string* error);
     static std::shared_ptr<const Prefab> ParseScene(const OrderedJson& document, const std::string& source,
                                                     std::string* error);
-    // Forgets every cached prefab (the content root changed).
-    static void ClearCache();
 };
 
 }  // namespace host

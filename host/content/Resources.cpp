@@ -1,9 +1,15 @@
 #include "host/content/Resources.h"
 
 #include <algorithm>
+#include <exception>
+#include <map>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "host/content/ContentErrors.h"
 #include "host/content/Prefab.h"
 #include "host/content/PrefabLoader.h"
 #include "host/content/ProjectSettings.h"
@@ -29,12 +35,101 @@ bool IsSafeResourcePath(std::string_view path) {
 // Every kind of file a resource path may name.
 constexpr std::initializer_list<const char*> kResourceExtensions = {".txt", ".csv", ".json", ".bytes",
                                                                     ".wav", ".ogg", ".png"};
+
+using AssetKey = std::pair<std::type_index, std::string>;
+
+struct AssetStore {
+    struct Loader {
+        std::string typeName;
+        AssetLoader<Asset> load;
+    };
+    std::unordered_map<std::type_index, Loader> loaders;
+    std::map<AssetKey, std::shared_ptr<const Asset>> cache;
+    std::vector<AssetKey> loading;  // outermost first, to refuse an asset that includes itself
+};
+
+std::shared_ptr<Asset> LoadTextAsset(std::string_view path, std::string* error) {
+    auto file = Resources::Resolve(path, {".txt", ".csv", ".json", ".bytes"});
+    if (!file) {
+        content::Fail(error,
+                      fmt::format("text asset '{}' not found: no .txt, .csv, .json or .bytes file below {}",
+                                  path, Resources::ResourcesRoot().string()));
+        return nullptr;
+    }
+    std::string problem;
+    auto text = Resources::ReadFile(*file, &problem);
+    if (!text) {
+        content::Fail(error, fmt::format("{}: cannot be read: {}", file->string(), problem));
+        return nullptr;
+    }
+    return std::make_shared<TextAsset>(std::move(*text));
+}
+
+AssetStore& Store() {
+    static AssetStore store = [] {
+        AssetStore s;
+        s.loaders.emplace(std::type_index(typeid(TextAsset)), AssetStore::Loader{"TextAsset", LoadTextAsset});
+        s.loaders.emplace(std::type_index(typeid(Prefab)),
+                          AssetStore::Loader{"Prefab", PrefabLoader::LoadFile});
+        return s;
+    }();
+    return store;
+}
 }  // namespace
 
 void Resources::SetContentRoot(const std::filesystem::path& contentDir) {
     Root() = contentDir;
-    PrefabLoader::ClearCache();
+    ClearCache();
     ProjectSettings::Reset();
+}
+
+void Resources::AddLoader(const std::type_info& type, std::string typeName, AssetLoader<Asset> loader) {
+    Store().loaders[std::type_index(type)] = {std::move(typeName), std::move(loader)};
+}
+
+void Resources::ClearCache() {
+    // Destructors run after the cache is empty, so one that loads again finds a consistent store.
+    auto old = std::move(Store().cache);
+    Store().cache.clear();
+}
+
+void Resources::LogFailure(const std::string& error) {
+    HostLog::Error("[content] " + error);
+}
+
+std::shared_ptr<const Asset> Resources::LoadAsset(const std::type_info& type, std::string_view path,
+                                                  std::string* error) {
+    AssetStore& store = Store();
+    auto loader = store.loaders.find(std::type_index(type));
+    if (loader == store.loaders.end()) {
+        content::Fail(error,
+                      fmt::format("no loader for {} assets (asked for '{}')", PlainTypeName(type), path));
+        return nullptr;
+    }
+    AssetKey key{std::type_index(type), std::string(path)};
+    if (auto it = store.cache.find(key); it != store.cache.end()) return it->second;
+    const std::string& typeName = loader->second.typeName;
+    if (std::find(store.loading.begin(), store.loading.end(), key) != store.loading.end()) {
+        std::string chain;
+        for (auto& k : store.loading) {
+            if (k.first == key.first) chain += k.second + " -> ";
+        }
+        content::Fail(error, fmt::format("{} '{}' includes itself ({}{})", typeName, path, chain, path));
+        return nullptr;
+    }
+    // A copy: the loader may register loaders and so move the entry.
+    AssetLoader<Asset> load = loader->second.load;
+    store.loading.push_back(key);
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = load(path, error);
+    } catch (const std::exception& e) {
+        content::Fail(error, fmt::format("{} '{}' failed to load: {}", typeName, path, e.what()));
+    }
+    store.loading.pop_back();
+    if (!asset) return nullptr;
+    asset->path_ = key.second;
+    return store.cache.emplace(std::move(key), std::move(asset)).first->second;
 }
 
 const std::filesystem::path& Resources::ContentRoot() {
@@ -76,10 +171,7 @@ bool Resources::Exists(std::string_view path) {
 }
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(std::string_view path) {
-    std::string error;
-    auto prefab = PrefabLoader::Get(path, &error);
-    if (!prefab) HostLog::Error("[content] " + error);
-    return prefab;
+    return Load<Prefab>(path);
 }
 
 std::vector<std::string> Resources::List(std::string_view folder) {

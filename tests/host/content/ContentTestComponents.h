@@ -9,8 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "host/content/Asset.h"
 #include "host/content/ComponentRegistry.h"
+#include "host/content/Prefab.h"
 #include "host/content/ProjectSettings.h"
+#include "host/content/Resources.h"
 #include "host/core/GameObject.h"
 
 namespace contenttest {
@@ -143,6 +146,33 @@ struct ShapeUser : host::Behaviour {
 
 struct Unregistered : host::Behaviour {};
 
+// A stand-in for the renderer's meshes: Meshes/<name>.txt holds the shape's name.
+struct TestMesh : host::Asset {
+    std::string shape;
+    static inline int loads = 0;  // how often the loader ran
+};
+
+struct MeshUser : host::Behaviour {
+    host::AssetRef<TestMesh> mesh;
+    host::AssetRef<host::Prefab> spawn;
+    host::AssetRef<host::TextAsset> note;
+    std::vector<host::AssetRef<TestMesh>> extras;
+};
+
+inline std::shared_ptr<TestMesh> LoadTestMesh(std::string_view path, std::string* error) {
+    ++TestMesh::loads;
+    std::string shown(path);
+    auto file = host::Resources::Resolve(path, {".txt"});
+    if (!file) {
+        if (error) *error = fmt::format("TestMesh '{}' not found", shown);
+        return nullptr;
+    }
+    auto mesh = std::make_shared<TestMesh>();
+    mesh->shape = host::Resources::ReadFile(*file).value_or("");
+    while (!mesh->shape.empty() && mesh->shape.back() == '\n') mesh->shape.pop_back();
+    return mesh;
+}
+
 struct Patrol : host::Behaviour {
     std::vector<Waypoint> waypoints;
     Route route;
@@ -181,6 +211,12 @@ inline void RegisterContentTestComponents() {
     ComponentRegistry::Register<Shape>().Field("size", &Shape::size);
     ComponentRegistry::Register<BoxShape>().Field("size", &BoxShape::size);
     ComponentRegistry::Register<ShapeUser>().Field("shape", &ShapeUser::shape).Field("box", &ShapeUser::box);
+    host::Resources::RegisterLoader<TestMesh>(LoadTestMesh);
+    ComponentRegistry::Register<MeshUser>()
+        .Field("mesh", &MeshUser::mesh)
+        .Field("spawn", &MeshUser::spawn)
+        .Field("note", &MeshUser::note)
+        .Field("extras", &MeshUser::extras);
     ComponentRegistry::Register<Patrol>()
         .Field("waypoints", &Patrol::waypoints)
         .Field("route", &Patrol::route)

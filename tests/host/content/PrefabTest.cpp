@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
+#include "host/content/ComponentRegistry.h"
 #include "host/content/Prefab.h"
 #include "host/content/PrefabLoader.h"
 #include "host/content/Resources.h"
@@ -310,6 +311,10 @@ TEST_F(PrefabTest, BrokenPrefabsLogOneLineNamingTheFileAndLoadNothing) {
         {"Prefabs/Broken/CycleA", "CycleA.json", "includes itself"},
         {"Prefabs/Broken/MissingNested", "MissingNested.json", "Nowhere.json"},
         {"Prefabs/Broken/BrokenNested", "BrokenNested.json", "BadFieldType.json"},
+        {"Prefabs/Broken/UnknownAsset", "UnknownAsset.json",
+         "object 'UnknownAsset/Part' component MeshUser: field 'mesh': TestMesh 'Meshes/Nowhere' not found"},
+        {"Prefabs/Broken/WrongAssetKind", "WrongAssetKind.json",
+         "field 'note': expected a resource path or null, got number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -332,4 +337,48 @@ TEST_F(PrefabTest, CopyingAMissingPrefabOrObjectLogsOneLineAndGivesNone) {
     EXPECT_EQ(Instantiate(static_cast<GameObject*>(nullptr)), nullptr);
     EXPECT_EQ(log.Count("[content] Instantiate"), 2);
     EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST_F(PrefabTest, CopiesShareOneAssetPerPathCheckedWhenThePrefabLoads) {
+    TestMesh::loads = 0;
+    auto prefab = Resources::LoadPrefab("Prefabs/Meshy");
+    ASSERT_TRUE(prefab);
+    // Checked at load: the meshes are already there before any copy.
+    EXPECT_EQ(TestMesh::loads, 2);
+    GameObject* first = Instantiate(prefab);
+    GameObject* second = Instantiate(prefab);
+    ASSERT_TRUE(first && second);
+    auto cube = Resources::Load<TestMesh>("Meshes/Cube");
+    for (GameObject* copy : {first, second}) {
+        auto* user = copy->GetComponent<MeshUser>();
+        EXPECT_EQ(user->mesh.shared(), cube);
+        EXPECT_EQ(Child(copy, "Child")->GetComponent<MeshUser>()->mesh.shared(), cube);
+        EXPECT_EQ(user->spawn.shared(), Resources::LoadPrefab("Prefabs/Wheel"));
+        EXPECT_EQ(user->note->text(), "hello\n");
+        ASSERT_EQ(user->extras.size(), 3u);
+        EXPECT_EQ(user->extras[0]->shape, "ball");
+        EXPECT_EQ(user->extras[1].shared(), cube);
+        EXPECT_FALSE(user->extras[2]);
+    }
+    EXPECT_EQ(TestMesh::loads, 2);
+}
+
+TEST_F(PrefabTest, ACopyOfALiveObjectSharesItsAssetsEvenThoseMadeInCode) {
+    GameObject* original = GameObject::Create("Original");
+    auto* user = original->AddComponent<MeshUser>();
+    auto made = std::make_shared<TestMesh>();
+    made->shape = "custom";
+    user->mesh = made;
+    user->extras = {Resources::Load<TestMesh>("Meshes/Ball")};
+
+    GameObject* copy = Instantiate(original);
+    ASSERT_TRUE(copy);
+    auto* copied = copy->GetComponent<MeshUser>();
+    EXPECT_EQ(copied->mesh.shared(), made);
+    EXPECT_EQ(copied->extras[0].shared(), user->extras[0].shared());
+
+    // A file can only name an asset by its path.
+    OrderedJson written = ComponentRegistry::WriteFields(*user, *original);
+    EXPECT_TRUE(written["mesh"].is_null());
+    EXPECT_EQ(written["extras"], OrderedJson::parse(R"(["Meshes/Ball"])"));
 }
