@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,13 @@ inline std::string Got(const OrderedJson& value) {
     return std::string("got ") + value.type_name();
 }
 
-// The value is a JSON object whose keys are all in the allowed list.
-bool CheckKeys(const OrderedJson& object, std::initializer_list<std::string_view> allowed,
-               std::string* error);
+// The value is a JSON object whose keys are all in the allowed lists.
+bool CheckKeys(const OrderedJson& object, std::span<const std::string_view> allowed, std::string* error,
+               std::span<const std::string_view> alsoAllowed = {});
+inline bool CheckKeys(const OrderedJson& object, std::initializer_list<std::string_view> allowed,
+                      std::string* error) {
+    return CheckKeys(object, std::span<const std::string_view>(allowed.begin(), allowed.size()), error);
+}
 
 // The member of a JSON object, or nullptr.
 inline const OrderedJson* Member(const OrderedJson& object, std::string_view key) {

@@ -171,6 +171,64 @@ bool ReadComponents(const OrderedJson& list, Node& node, const Node& scope, bool
     return true;
 }
 
+bool ParseObject(const OrderedJson& object, Node& node, const Node& scope, const std::string& parentPath,
+                 std::string* error);
+
+// The keys that set an object, below a copy's root as on it; the copy's own keys start it.
+constexpr std::string_view kObjectKeys[] = {"name",     "active", "layer", "tag",        "position",
+                                            "rotation", "scale",  "rect",  "components", "children"};
+constexpr std::string_view kCopyKeys[] = {"prefab", "overrides"};
+
+// Reads an object's own settings, its components (merged into those of a copy) and added children.
+bool ApplySettings(const OrderedJson& object, Node& node, const Node& scope, bool merge,
+                   const std::string& parentPath, std::string* error) {
+    std::string shown = JoinPath(parentPath, node.name);
+    std::string inner;
+    if (!ReadProperties(object, node, &inner))
+        return Fail(error, fmt::format("object '{}': {}", shown, inner));
+    shown = JoinPath(parentPath, node.name);
+    if (const OrderedJson* list = Member(object, "components")) {
+        if (!ReadComponents(*list, node, scope, merge, &inner))
+            return Fail(error, fmt::format("object '{}': {}", shown, inner));
+    }
+    if (const OrderedJson* list = Member(object, "children")) {
+        if (!list->is_array())
+            return Fail(error, fmt::format("object '{}': 'children' must be an array", shown));
+        for (const OrderedJson& entry : *list) {
+            auto child = std::make_unique<Node>();
+            if (!ParseObject(entry, *child, scope, shown, error)) return false;
+            node.children.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+// Overrides of objects below a copy's root, by path from that root. Every path is found before
+// any override applies, so one that renames an object cannot hide the next. Their references
+// count from scope, as the copy's own overrides do.
+bool ApplyOverrides(const OrderedJson& overrides, Node& copy, const Node& scope, const std::string& shown,
+                    std::string* error) {
+    if (!overrides.is_object())
+        return Fail(error,
+                    fmt::format("object '{}': 'overrides' must be an object of paths below it", shown));
+    std::vector<std::pair<Node*, std::string>> targets;
+    for (auto& [path, entry] : overrides.items()) {
+        std::string inner;
+        Node* target = path == "." ? nullptr : FindNode(&copy, path, &inner);
+        if (path == ".") inner = "the copy's own keys set its root";
+        if (!target) return Fail(error, fmt::format("object '{}': override '{}': {}", shown, path, inner));
+        if (!CheckKeys(entry, kObjectKeys, &inner))
+            return Fail(error, fmt::format("object '{}': override '{}': {}", shown, path, inner));
+        targets.emplace_back(target, path);
+    }
+    for (auto& [target, path] : targets) {
+        size_t slash = path.rfind('/');
+        std::string parent = slash == std::string::npos ? shown : shown + "/" + path.substr(0, slash);
+        if (!ApplySettings(overrides[path], *target, scope, true, parent, error)) return false;
+    }
+    return true;
+}
+
 // scope is the object the node's own references count from: the prefab's root, or the scene top.
 bool ParseObject(const OrderedJson& object, Node& node, const Node& scope, const std::string& parentPath,
                  std::string* error) {
@@ -187,42 +245,24 @@ bool ParseObject(const OrderedJson& object, Node& node, const Node& scope, const
     }
     std::string inner;
     const OrderedJson* prefabPath = Member(object, "prefab");
-    if (prefabPath) {
-        if (!CheckKeys(object,
-                       {"prefab", "name", "active", "layer", "tag", "position", "rotation", "scale",
-                        "components", "children"},
-                       &inner))
+    if (!prefabPath) {
+        if (!CheckKeys(object, kObjectKeys, &inner))
             return Fail(error, fmt::format("object '{}': {}", shown, inner));
-        if (!prefabPath->is_string())
-            return Fail(error, fmt::format("object '{}': 'prefab' must be a resource path", shown));
-        auto copied = PrefabLoader::Get(prefabPath->get_ref<const std::string&>(), &inner);
-        if (!copied)
-            return Fail(error, fmt::format("object '{}' copies prefab '{}': {}", shown,
-                                           prefabPath->get<std::string>(), inner));
-        CopyTemplate(copied->root(), node, node);
-    } else if (!CheckKeys(object,
-                          {"name", "active", "layer", "tag", "position", "rotation", "scale", "components",
-                           "children"},
-                          &inner)) {
+        return ApplySettings(object, node, scope, false, parentPath, error);
+    }
+    if (!CheckKeys(object, kObjectKeys, &inner, kCopyKeys))
         return Fail(error, fmt::format("object '{}': {}", shown, inner));
+    if (!prefabPath->is_string())
+        return Fail(error, fmt::format("object '{}': 'prefab' must be a resource path", shown));
+    auto copied = PrefabLoader::Get(prefabPath->get_ref<const std::string&>(), &inner);
+    if (!copied)
+        return Fail(error, fmt::format("object '{}' copies prefab '{}': {}", shown,
+                                       prefabPath->get<std::string>(), inner));
+    CopyTemplate(copied->root(), node, node);
+    if (const OrderedJson* overrides = Member(object, "overrides")) {
+        if (!ApplyOverrides(*overrides, node, scope, shown, error)) return false;
     }
-    if (!ReadProperties(object, node, &inner))
-        return Fail(error, fmt::format("object '{}': {}", shown, inner));
-    shown = JoinPath(parentPath, node.name);
-    if (const OrderedJson* list = Member(object, "components")) {
-        if (!ReadComponents(*list, node, scope, prefabPath != nullptr, &inner))
-            return Fail(error, fmt::format("object '{}': {}", shown, inner));
-    }
-    if (const OrderedJson* list = Member(object, "children")) {
-        if (!list->is_array())
-            return Fail(error, fmt::format("object '{}': 'children' must be an array", shown));
-        for (const OrderedJson& entry : *list) {
-            auto child = std::make_unique<Node>();
-            if (!ParseObject(entry, *child, scope, shown, error)) return false;
-            node.children.push_back(std::move(child));
-        }
-    }
-    return true;
+    return ApplySettings(object, node, scope, true, parentPath, error);
 }
 
 void Number(Node& node, const std::string& parentPath, size_t& next) {

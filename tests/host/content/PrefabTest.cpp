@@ -311,6 +311,13 @@ TEST_F(PrefabTest, BrokenPrefabsLogOneLineNamingTheFileAndLoadNothing) {
         {"Prefabs/Broken/CycleA", "CycleA.json", "includes itself"},
         {"Prefabs/Broken/MissingNested", "MissingNested.json", "Nowhere.json"},
         {"Prefabs/Broken/BrokenNested", "BrokenNested.json", "BadFieldType.json"},
+        {"Prefabs/Broken/BadOverridePath", "BadOverridePath.json",
+         "object 'BadOverridePath/X': override 'Body/Nowhere': no object at 'Body/Nowhere' ('Body' has no "
+         "child "
+         "'Nowhere')"},
+        {"Prefabs/Broken/BadOverrideKey", "BadOverrideKey.json", "override 'Body': unknown key 'prefab'"},
+        {"Prefabs/Broken/BadOverrideField", "BadOverrideField.json",
+         "object 'BadOverrideField/X/Body/FrontWheel' component Wheel: field 'radius': expected a number"},
         {"Prefabs/Broken/UnknownAsset", "UnknownAsset.json",
          "object 'UnknownAsset/Part' component MeshUser: field 'mesh': TestMesh 'Meshes/Nowhere' not found"},
         {"Prefabs/Broken/WrongAssetKind", "WrongAssetKind.json",
@@ -381,4 +388,43 @@ TEST_F(PrefabTest, ACopyOfALiveObjectSharesItsAssetsEvenThoseMadeInCode) {
     OrderedJson written = ComponentRegistry::WriteFields(*user, *original);
     EXPECT_TRUE(written["mesh"].is_null());
     EXPECT_EQ(written["extras"], OrderedJson::parse(R"(["Meshes/Ball"])"));
+}
+
+TEST_F(PrefabTest, ACopyOverridesObjectsBelowItsRootByPathAndLeavesThePrefabAlone) {
+    GameObject* root = Instantiate(Resources::LoadPrefab("Prefabs/Tuned"));
+    ASSERT_TRUE(root);
+    GameObject* tuned = Child(root, "Tuned");
+    GameObject* plain = Child(root, "Plain");
+    ASSERT_TRUE(tuned && plain);
+
+    // Every path was found before any override applied, so renaming Body hid nothing.
+    EXPECT_EQ(Child(tuned, "Body"), nullptr);
+    GameObject* front = Child(tuned, "Chassis/FrontWheel");
+    ASSERT_TRUE(front);
+    EXPECT_FLOAT_EQ(front->GetComponent<Wheel>()->radius, 0.9f);
+    ExpectNear(front->transform()->localScale(), {2, 2, 2});
+    ExpectNear(front->transform()->localPosition(), {0, 0, 1});
+    ExpectNear(Child(tuned, "Chassis/FrontWheel/Rim")->transform()->localPosition(), {0, 1, 0});
+
+    GameObject* back = Child(tuned, "Chassis/BackWheel");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_EQ(back->layer(), 8);
+    EXPECT_EQ(back->tag(), "Player");
+    Wheel* backWheel = back->GetComponent<Wheel>();
+    EXPECT_TRUE(backWheel->enabled());
+    EXPECT_FLOAT_EQ(backWheel->radius, 0.35f);
+    // An added component's references count from the file that overrides, not the copy.
+    auto* probe = back->GetComponent<AwakeProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->partner.Get(), plain->GetComponent<AwakeProbe>());
+    ASSERT_TRUE(Child(tuned, "Chassis/BackWheel/Hubcap"));
+    // The copy's own references still follow its tree.
+    EXPECT_EQ(tuned->GetComponent<Car>()->wheel.Get(), front->GetComponent<Wheel>());
+
+    // The other copy and the prefab itself are untouched.
+    EXPECT_FLOAT_EQ(Child(plain, "Body/FrontWheel")->GetComponent<Wheel>()->radius, 0.3f);
+    EXPECT_FALSE(Child(plain, "Body/BackWheel")->activeSelf());
+    GameObject* car = Instantiate(Resources::LoadPrefab("Prefabs/Car"));
+    EXPECT_EQ(Child(car, "Body/BackWheel")->transform()->childCount(), 0);
 }

@@ -26,7 +26,8 @@ TEST_F(ResourcesTest, ExistsFindsAResourceOfAnyKindByItsPathWithoutExtension) {
 
 TEST_F(ResourcesTest, ListGivesTheResourcesOfOneFolderSorted) {
     const std::vector<std::string> prefabs = {"Prefabs/Car",    "Prefabs/Garage", "Prefabs/Meshy",
-                                              "Prefabs/Probes", "Prefabs/Shapes", "Prefabs/Wheel"};
+                                              "Prefabs/Probes", "Prefabs/Shapes", "Prefabs/Tuned",
+                                              "Prefabs/Wheel"};
     EXPECT_EQ(Resources::List("Prefabs"), prefabs);
     EXPECT_EQ(Resources::List("Prefabs/"), prefabs);
     EXPECT_EQ(Resources::List("Text"), (std::vector<std::string>{"Text/greeting", "Text/table"}));
