@@ -40,6 +40,7 @@ class Capturer : public FieldWriteContext {
         def.position = t->localPosition();
         def.rotation = t->localRotation();
         def.scale = t->localScale();
+        if (auto* rect = dynamic_cast<const RectTransform*>(t)) def.rect = rect->layout();
         for (auto& c : g.components()) {
             const ComponentType* type = Copied(*c);
             if (type) def.components.push_back({type, c->enabled(), type->Write(*c, *this)});

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/content/Asset.h"
 #include "host/core/Math.h"
+#include "host/core/RectTransform.h"
 #include "host/core/Ref.h"
 #include "host/platform/Json.h"
 
@@ -40,6 +42,8 @@ struct PrefabObjectHeader {
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1, 1, 1};
+    // Set for an object with a rect transform (a UI object).
+    std::optional<RectLayout> rect;
 };
 
 struct PrefabObject : PrefabObjectHeader {

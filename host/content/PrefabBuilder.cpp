@@ -10,6 +10,7 @@
 #include "host/content/Prefab.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "host/core/RectTransform.h"
 
 namespace host {
 namespace {
@@ -60,7 +61,7 @@ class TreeReadContext : public FieldReadContext {
 // A top object goes inactive before it gets any component, and its children are created below
 // it, so no hook runs until the whole tree is complete.
 void CreateObjects(const PrefabObject& def, Transform* parent, bool top, BuiltTree& tree) {
-    GameObject* g = GameObject::Create(def.name);
+    GameObject* g = def.rect ? GameObject::CreateWithRect(def.name) : GameObject::Create(def.name);
     size_t index = tree.objects.size();
     tree.objects.push_back(g);
     tree.components.emplace_back();
@@ -76,6 +77,8 @@ void CreateObjects(const PrefabObject& def, Transform* parent, bool top, BuiltTr
     t->SetLocalPosition(def.position);
     t->SetLocalRotation(def.rotation);
     t->SetLocalScale(def.scale);
+    // After the parent's own rectangle is set, so the anchors see it; x and y come from the rectangle.
+    if (def.rect) static_cast<RectTransform*>(t)->SetLayout(*def.rect);
     for (const PrefabComponent& c : def.components) {
         std::unique_ptr<Component> component = c.type->Create();
         component->SetEnabled(c.enabled);

@@ -14,6 +14,7 @@
 #include "host/content/ContentPath.h"
 #include "host/content/Prefab.h"
 #include "host/content/ProjectSettings.h"
+#include "host/content/RectLayoutFields.h"
 #include "host/content/Resources.h"
 
 namespace host {
@@ -77,6 +78,15 @@ bool ReadVector3(const OrderedJson& object, const char* key, Vector3& out, std::
     return true;
 }
 
+// The rect's fields hold no references.
+class NoReferences : public FieldReadContext {
+  public:
+    Object* Resolve(const OrderedJson& value, std::string* error) override {
+        Fail(error, "no reference can be named here, got " + value.dump());
+        return nullptr;
+    }
+};
+
 // The object's own settings that are present; the rest keep what they were.
 bool ReadProperties(const OrderedJson& object, Node& node, std::string* error) {
     if (const OrderedJson* name = Member(object, "name")) {
@@ -114,6 +124,15 @@ bool ReadProperties(const OrderedJson& object, Node& node, std::string* error) {
             return Fail(error, fmt::format("tag '{}' is not defined (see ProjectSettings/TagManager.json)",
                                            tag->get<std::string>()));
         node.tag = tag->get<std::string>();
+    }
+    if (const OrderedJson* rect = Member(object, "rect")) {
+        // A copy's rectangle is overridden field by field.
+        RectLayout layout = node.rect.value_or(RectLayout{});
+        NoReferences none;
+        std::string inner;
+        if (!FieldCodec<RectLayout>::Read(*rect, layout, none, &inner))
+            return Fail(error, "'rect': " + inner);
+        node.rect = layout;
     }
     if (!ReadVector3(object, "position", node.position, error)) return false;
     if (!ReadVector3(object, "scale", node.scale, error)) return false;

@@ -6,6 +6,7 @@
 #include "host/content/PrefabLoader.h"
 #include "host/content/Resources.h"
 #include "host/core/GameObject.h"
+#include "host/core/RectTransform.h"
 #include "support/LogCapture.h"
 
 using namespace host;
@@ -427,4 +428,60 @@ TEST_F(PrefabTest, ACopyOverridesObjectsBelowItsRootByPathAndLeavesThePrefabAlon
     EXPECT_FALSE(Child(plain, "Body/BackWheel")->activeSelf());
     GameObject* car = Instantiate(Resources::LoadPrefab("Prefabs/Car"));
     EXPECT_EQ(Child(car, "Body/BackWheel")->transform()->childCount(), 0);
+}
+
+TEST_F(PrefabTest, TheRectKeyMakesAnObjectWithARectTransformPlacedByItsFields) {
+    GameObject* panel = Instantiate(Resources::LoadPrefab("Prefabs/Panel"));
+    ASSERT_TRUE(panel);
+    RectTransform* root = RectTransform::Of(panel);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->rect(), (Rect{-360, -640, 720, 1280}));
+    RectTransform* title = RectTransform::Of(Child(panel, "Title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->anchorMin(), Vector2(0, 1));
+    EXPECT_EQ(title->pivot(), Vector2(0.5f, 1));
+    EXPECT_EQ(title->rect().size(), Vector2(680, 100));
+    // x and y come from the rectangle, z from "position".
+    ExpectNear(title->localPosition(), {0, 630, 5});
+    EXPECT_EQ(RectTransform::Of(Child(panel, "Marker")), nullptr);
+
+    // A copy of a live UI tree keeps its rect transforms; a copied prefab's rect is overridden by field.
+    title->SetAnchoredPosition({4, -20});
+    GameObject* again = Instantiate(panel);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(RectTransform::Of(Child(again, "Title")));
+    EXPECT_EQ(RectTransform::Of(Child(again, "Title"))->layout(), title->layout());
+    std::string error;
+    auto holder = PrefabLoader::Parse(OrderedJson::parse(R"({"children": [{"prefab": "Prefabs/Panel",
+        "rect": {"sizeDelta": [100, 200]}, "overrides": {"Title": {"rect": {"anchoredPosition": [0, 0]}}}}]})"),
+                                      "inline", "Holder", &error);
+    ASSERT_TRUE(holder) << error;
+    GameObject* copy = Instantiate(*holder);
+    ASSERT_TRUE(copy);
+    RectTransform* small = RectTransform::Of(Child(copy, "Panel"));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->sizeDelta(), Vector2(100, 200));
+    EXPECT_EQ(small->pivot(), Vector2(0.5f, 0.5f));
+    RectTransform* smallTitle = RectTransform::Of(Child(copy, "Panel/Title"));
+    EXPECT_EQ(smallTitle->anchoredPosition(), Vector2(0, 0));
+    EXPECT_EQ(smallTitle->sizeDelta(), Vector2(-40, 100));
+    ExpectNear(smallTitle->localPosition(), {0, 100, 5});
+}
+
+TEST_F(PrefabTest, ABadRectIsRefusedWithTheFieldItNames) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"rect": {"anchorMin": [0]}})", "'rect': 'anchorMin': expected an array of 2 numbers"},
+        {R"({"rect": {"size": [1, 1]}})", "'rect': RectLayout has no field 'size'"},
+        {R"({"rect": true})", "'rect': expected a RectLayout (a JSON object of its fields)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(PrefabLoader::Parse(OrderedJson::parse(c.json), "inline", "Bad", &error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
 }

@@ -25,9 +25,9 @@ TEST_F(ResourcesTest, ExistsFindsAResourceOfAnyKindByItsPathWithoutExtension) {
 }
 
 TEST_F(ResourcesTest, ListGivesTheResourcesOfOneFolderSorted) {
-    const std::vector<std::string> prefabs = {"Prefabs/Car",    "Prefabs/Garage", "Prefabs/Meshy",
-                                              "Prefabs/Probes", "Prefabs/Shapes", "Prefabs/Tuned",
-                                              "Prefabs/Wheel"};
+    const std::vector<std::string> prefabs = {"Prefabs/Car",   "Prefabs/Garage", "Prefabs/Meshy",
+                                              "Prefabs/Panel", "Prefabs/Probes", "Prefabs/Shapes",
+                                              "Prefabs/Tuned", "Prefabs/Wheel"};
     EXPECT_EQ(Resources::List("Prefabs"), prefabs);
     EXPECT_EQ(Resources::List("Prefabs/"), prefabs);
     EXPECT_EQ(Resources::List("Text"), (std::vector<std::string>{"Text/greeting", "Text/table"}));
