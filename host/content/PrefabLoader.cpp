@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 #include <optional>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>

@@ -108,7 +108,9 @@ std::shared_ptr<const Asset> Resources::LoadAsset(const std::type_info& type, st
     }
     AssetKey key{std::type_index(type), std::string(path)};
     if (auto it = store.cache.find(key); it != store.cache.end()) return it->second;
-    const std::string& typeName = loader->second.typeName;
+    // Copies: a loader may register loaders and so move the entry.
+    const std::string typeName = loader->second.typeName;
+    const AssetLoader<Asset> load = loader->second.load;
     if (std::find(store.loading.begin(), store.loading.end(), key) != store.loading.end()) {
         std::string chain;
         for (auto& k : store.loading) {
@@ -117,17 +119,19 @@ std::shared_ptr<const Asset> Resources::LoadAsset(const std::type_info& type, st
         content::Fail(error, fmt::format("{} '{}' includes itself ({}{})", typeName, path, chain, path));
         return nullptr;
     }
-    // A copy: the loader may register loaders and so move the entry.
-    AssetLoader<Asset> load = loader->second.load;
     store.loading.push_back(key);
     std::shared_ptr<Asset> asset;
+    std::string problem;
     try {
-        asset = load(path, error);
+        asset = load(path, &problem);
     } catch (const std::exception& e) {
-        content::Fail(error, fmt::format("{} '{}' failed to load: {}", typeName, path, e.what()));
+        problem = fmt::format("{} '{}' failed to load: {}", typeName, path, e.what());
     }
     store.loading.pop_back();
-    if (!asset) return nullptr;
+    if (!asset) {
+        content::Fail(error, problem.empty() ? fmt::format("{} '{}' did not load", typeName, path) : problem);
+        return nullptr;
+    }
     asset->path_ = key.second;
     return store.cache.emplace(std::move(key), std::move(asset)).first->second;
 }
