@@ -485,3 +485,23 @@ TEST_F(PrefabTest, ABadRectIsRefusedWithTheFieldItNames) {
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
 }
+
+TEST_F(PrefabTest, RecordsAndNamedEnumsOfALiveObjectFollowItsCopy) {
+    GameObject* original = GameObject::Create("Guard");
+    GameObject* post = GameObject::Create("Post", original->transform());
+    auto* patrol = original->AddComponent<Patrol>();
+    patrol->month = Month::Oct;
+    patrol->waypoints = {{{1, 2, 3}, 4, post}};
+    patrol->route.gear = Gear::Park;
+    patrol->route.home.marker = original;
+
+    GameObject* copy = Instantiate(original);
+    ASSERT_TRUE(copy);
+    auto* copied = copy->GetComponent<Patrol>();
+    EXPECT_EQ(copied->month, Month::Oct);
+    EXPECT_EQ(copied->route.gear, Gear::Park);
+    ASSERT_EQ(copied->waypoints.size(), 1u);
+    EXPECT_EQ(copied->waypoints[0].position, Vector3(1, 2, 3));
+    EXPECT_EQ(copied->waypoints[0].marker.Get(), Child(copy, "Post"));
+    EXPECT_EQ(copied->route.home.marker.Get(), copy);
+}
