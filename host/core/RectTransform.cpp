@@ -100,5 +100,4 @@ void RectTransform::Refresh() {
     }
 }
 
-
 }  // namespace host
