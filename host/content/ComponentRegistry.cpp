@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "host/content/ContentPath.h"
 #include "host/core/HostLog.h"
 
 namespace host {
@@ -67,6 +68,17 @@ bool ParseColor(const OrderedJson& value, Color& out, std::string* error) {
     return true;
 }
 
+std::string ListNames(const std::vector<std::string_view>& names) {
+    constexpr size_t kShown = 8;
+    std::string list;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i > 0) list += ", ";
+        list += names[i];
+    }
+    if (names.size() > kShown) list += fmt::format(", ... {} in all", names.size());
+    return list;
+}
+
 bool ParseLayerMask(const OrderedJson& value, LayerMask& out, std::string* error) {
     if (value.is_number_integer() || value.is_number_unsigned()) {
         int64_t v =
@@ -96,8 +108,25 @@ bool ParseLayerMask(const OrderedJson& value, LayerMask& out, std::string* error
 
 }  // namespace fields
 
-void ThrowTypedNull(const ComponentType& type) {
-    type.throwNull_();
+std::shared_ptr<const Asset> FieldReadContext::ResolveAsset(const OrderedJson& value, std::string* error) {
+    fields::Fail(error, "expected a resource path or null, got " + value.dump());
+    return nullptr;
+}
+
+OrderedJson FieldWriteContext::AssetReference(const std::shared_ptr<const Asset>& asset) {
+    return asset->path().empty() ? OrderedJson(nullptr) : OrderedJson(asset->path());
+}
+
+bool ComponentTypeAccepts(const ComponentType& type, const std::type_info& target,
+                          bool (*test)(const Component&)) {
+    if (*type.type_ == target) return true;
+    for (auto& [known, answer] : type.accepts_) {
+        if (*known == target) return answer;
+    }
+    std::unique_ptr<Component> probe = type.Create();
+    bool answer = probe && test(*probe);
+    type.accepts_.emplace_back(&target, answer);
+    return answer;
 }
 
 // --- component types ---
@@ -192,8 +221,7 @@ Registry& TheRegistry() {
 }  // namespace
 
 ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& type,
-                                      std::function<std::unique_ptr<Component>()> create,
-                                      void (*throwNull)()) {
+                                      std::function<std::unique_ptr<Component>()> create) {
     Registry& r = TheRegistry();
     ComponentType* entry = nullptr;
     if (auto it = r.byName.find(name); it != r.byName.end()) {
@@ -214,7 +242,7 @@ ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& ty
     }
     entry->type_ = &type;
     entry->create_ = std::move(create);
-    entry->throwNull_ = throwNull;
+    entry->accepts_.clear();
     entry->fields_.clear();
     r.byType[std::type_index(type)] = entry;
     return *entry;
@@ -241,32 +269,17 @@ std::vector<std::string> ComponentRegistry::Names() {
 // --- paths below a live root ---
 
 GameObject* FindContentPath(GameObject& root, std::string_view path, std::string* error) {
-    if (path == ".") return &root;
-    if (path.empty() || path.front() == '/' || path.back() == '/' ||
-        path.find("//") != std::string_view::npos) {
-        fields::Fail(error, fmt::format("'{}' is not a path (names joined by '/', or '.')", path));
-        return nullptr;
-    }
-    GameObject* at = &root;
-    std::string_view rest = path;
-    while (!rest.empty()) {
-        size_t slash = rest.find('/');
-        std::string_view part = rest.substr(0, slash);
-        GameObject* next = nullptr;
-        Transform* t = at->transform();
-        for (int i = 0; i < t->childCount() && !next; ++i) {
-            GameObject* child = t->GetChild(i)->gameObject();
-            if (child->name() == part) next = child;
-        }
-        if (!next) {
-            fields::Fail(error,
-                         fmt::format("no object at '{}' ('{}' has no child '{}')", path, at->name(), part));
+    return content::WalkContentPath(
+        &root, path,
+        [](GameObject* at, std::string_view name) -> GameObject* {
+            Transform* t = at->transform();
+            for (int i = 0; i < t->childCount(); ++i) {
+                GameObject* child = t->GetChild(i)->gameObject();
+                if (child->name() == name) return child;
+            }
             return nullptr;
-        }
-        at = next;
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    }
-    return at;
+        },
+        [](GameObject* at) { return at->name(); }, error);
 }
 
 namespace {

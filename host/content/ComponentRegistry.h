@@ -47,7 +47,7 @@ class ComponentType {
     friend class ComponentRegistry;
     template <class T>
     friend class ComponentTypeBuilder;
-    friend void ThrowTypedNull(const ComponentType& type);
+    friend bool ComponentTypeAccepts(const ComponentType&, const std::type_info&, bool (*)(const Component&));
 
     struct FieldEntry {
         std::string name;
@@ -61,7 +61,8 @@ class ComponentType {
     std::string name_;
     const std::type_info* type_ = nullptr;
     std::function<std::unique_ptr<Component>()> create_;
-    void (*throwNull_)() = nullptr;
+    // Answers of ComponentTypeAccepts by target class.
+    mutable std::vector<std::pair<const std::type_info*, bool>> accepts_;
     std::vector<FieldEntry> fields_;
 };
 
@@ -123,11 +124,10 @@ class ComponentRegistry {
     template <class T>
     static ComponentTypeBuilder<T> Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
-        static_assert(!std::is_same_v<T, Transform>, "the transform is built into every object");
+        static_assert(!std::is_base_of_v<Transform, T>, "the transform is built into every object");
         static_assert(std::is_default_constructible_v<T>, "content creates components without arguments");
-        ComponentType& type = Add(
-            std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); },
-            [] { throw static_cast<T*>(nullptr); });
+        ComponentType& type =
+            Add(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
         return ComponentTypeBuilder<T>(type);
     }
     // Under the plain class name.
@@ -151,7 +151,7 @@ class ComponentRegistry {
 
   private:
     static ComponentType& Add(std::string name, const std::type_info& type,
-                              std::function<std::unique_ptr<Component>()> create, void (*throwNull)());
+                              std::function<std::unique_ptr<Component>()> create);
 };
 
 // Looks a path up below root: "." is root itself, otherwise names joined by "/", the first

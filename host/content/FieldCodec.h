@@ -1,21 +1,45 @@
 // The kinds of component fields content can set, and how each reads from and writes to JSON:
-// bool, integers, enums (as integers), float, double, std::string, Vector2/3/4, Quaternion (Euler
-// degrees [x, y, z]), Color ([r, g, b(, a)] or "#RRGGBB(AA)"), LayerMask (a number or a list of
-// layer names), raw JSON, std::vector of any of these, and references (Ref<GameObject>,
-// Ref<Transform>, Ref<T> for a component type T). References go through the three contexts below,
-// so that files (paths), prefab copies (tree positions) and copies of live objects each resolve
-// them their own way.
+// bool, integers, float, double, std::string, Vector2/3/4, Quaternion (Euler degrees [x, y, z]),
+// Color ([r, g, b(, a)] or "#RRGGBB(AA)"), LayerMask (a number or a list of layer names), raw
+// JSON, named enums ("MiddleCenter"), records (a JSON object of their own fields), asset
+// references (a resource path, see Asset.h), std::vector of any of these, and references
+// (Ref<GameObject>, Ref<Transform>, Ref<T> for a component type T). References go through the
+// three contexts below, so that files (paths), prefab copies (tree positions) and copies of
+// live objects each resolve them their own way.
+//
+// Named enums: specialise EnumNames next to the enum, in its header, so that every user sees
+// the same names (an enum without names reads and writes its number):
+//   template <> struct host::EnumNames<Gear> {
+//       static constexpr EnumName<Gear> names[] = {{"Park", Gear::Park}, {"Drive", Gear::Drive}};
+//   };
+// Records: specialise RecordFields next to the struct; absent keys keep the value they had:
+//   template <> struct host::RecordFields<Waypoint> {
+//       static void Describe(RecordBuilder<Waypoint>& r) {
+//           r.Field("position", &Waypoint::position).Field("wait", &Waypoint::wait);
+//       }
+//   };
+//
+// Sections: contexts, type checks, plain values, named enums, records, lists, asset references,
+// object references.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "host/content/Asset.h"
+#include "host/content/ContentErrors.h"
 #include "host/content/ProjectSettings.h"
+#include "host/content/Resources.h"
 #include "host/core/GameObject.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
@@ -47,6 +71,9 @@ class FieldReadContext {
   public:
     virtual ~FieldReadContext() = default;
     virtual Object* Resolve(const OrderedJson& value, std::string* error) = 0;
+    // An asset reference that is not a resource path (copies of live objects keep the asset
+    // itself). nullptr and *error when the value names none.
+    virtual std::shared_ptr<const Asset> ResolveAsset(const OrderedJson& value, std::string* error);
 };
 
 // Writing fields back: how a referenced object is written.
@@ -54,22 +81,24 @@ class FieldWriteContext {
   public:
     virtual ~FieldWriteContext() = default;
     virtual OrderedJson Reference(const Object& target) = 0;
+    // By default its resource path; null for an asset made in code, which a file cannot name.
+    virtual OrderedJson AssetReference(const std::shared_ptr<const Asset>& asset);
 };
 
-// Throws a null pointer of the registered class: a catch clause can then tell whether that class
-// converts to another one, which type_info alone cannot.
-void ThrowTypedNull(const ComponentType& type);
+// Whether components of a registered type are a T (of that class or derived from it). The
+// answer comes from one throwaway instance of the registered class, made once per pair and
+// remembered; type_info alone cannot tell a base class.
+bool ComponentTypeAccepts(const ComponentType& type, const std::type_info& target,
+                          bool (*test)(const Component&));
 
 template <class T>
 bool ComponentTypeIsA(const ComponentType& type) {
-    try {
-        ThrowTypedNull(type);
-    } catch (T*) {
+    if constexpr (std::is_base_of_v<T, Component>) {
         return true;
-    } catch (...) {
-        return false;
+    } else {
+        return ComponentTypeAccepts(type, typeid(T),
+                                    [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     }
-    return false;
 }
 
 // Unsupported kinds have no codec; registration stops at compile time with a clear message.
@@ -80,14 +109,8 @@ struct FieldCodec {
 
 namespace fields {
 
-inline bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-inline std::string Got(const OrderedJson& value) {
-    return fmt::format("got {}", value.type_name());
-}
+using content::Fail;
+using content::Got;
 
 // Plain values need no context: loading is reading into a scratch value.
 template <class T, class Self>
@@ -152,8 +175,38 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static OrderedJson Dump(T value) { return value; }
 };
 
+// --- named enums ---
+
+template <class E>
+struct EnumName {
+    std::string_view name;
+    E value;
+};
+
+template <class E>
+struct EnumNames {};
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+    std::size(EnumNames<E>::names);
+};
+
+namespace fields {
+// A short list for messages: the first few names and how many there are in all.
+std::string ListNames(const std::vector<std::string_view>& names);
+
+template <class E>
+std::string EnumNameList() {
+    std::vector<std::string_view> names;
+    for (auto& entry : EnumNames<E>::names) names.push_back(entry.name);
+    return ListNames(names);
+}
+}  // namespace fields
+
+// An enum without names: its number.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : fields::ValueCodec<T, FieldCodec<T>> {
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !NamedEnum<T>>>
+    : fields::ValueCodec<T, FieldCodec<T>> {
     using Underlying = std::underlying_type_t<T>;
     static bool Parse(const OrderedJson& value, T& out, std::string* error) {
         Underlying raw{};
@@ -162,6 +215,32 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : fields::ValueCodec<T
         return true;
     }
     static OrderedJson Dump(T value) { return static_cast<Underlying>(value); }
+};
+
+// A named enum: one of its names, never a number.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<NamedEnum<T>>> : fields::ValueCodec<T, FieldCodec<T>> {
+    static bool Parse(const OrderedJson& value, T& out, std::string* error) {
+        if (!value.is_string())
+            return fields::Fail(error, fmt::format("expected the name of a {} ({}), {}", TypeName<T>(),
+                                                   fields::EnumNameList<T>(), fields::Got(value)));
+        const std::string& text = value.get_ref<const std::string&>();
+        for (auto& entry : EnumNames<T>::names) {
+            if (entry.name == text) {
+                out = entry.value;
+                return true;
+            }
+        }
+        return fields::Fail(
+            error, fmt::format("\"{}\" is not a {} ({})", text, TypeName<T>(), fields::EnumNameList<T>()));
+    }
+    // A value without a name (made in code) is written as its number, which reads back as an error.
+    static OrderedJson Dump(T value) {
+        for (auto& entry : EnumNames<T>::names) {
+            if (entry.value == value) return std::string(entry.name);
+        }
+        return static_cast<std::underlying_type_t<T>>(value);
+    }
 };
 
 template <class T>
@@ -250,6 +329,112 @@ struct FieldCodec<OrderedJson> : fields::ValueCodec<OrderedJson, FieldCodec<Orde
     static OrderedJson Dump(const OrderedJson& value) { return value; }
 };
 
+// --- records ---
+
+template <class R>
+struct RecordFields {};
+
+template <class R>
+struct RecordField {
+    std::string name;
+    std::function<bool(OrderedJson&, FieldLoadContext&, std::string*)> load;
+    std::function<bool(const OrderedJson&, R&, FieldReadContext&, std::string*)> read;
+    std::function<OrderedJson(const R&, FieldWriteContext&)> write;
+};
+
+template <class R>
+class RecordBuilder {
+  public:
+    template <class M>
+    RecordBuilder& Field(std::string name, M R::*member) {
+        static_assert(FieldCodec<M>::supported,
+                      "this field kind cannot be loaded from content (see FieldCodec.h)");
+        fields_.push_back(
+            {std::move(name),
+             [](OrderedJson& value, FieldLoadContext& ctx, std::string* error) {
+                 return FieldCodec<M>::Load(value, ctx, error);
+             },
+             [member](const OrderedJson& value, R& record, FieldReadContext& ctx, std::string* error) {
+                 return FieldCodec<M>::Read(value, record.*member, ctx, error);
+             },
+             [member](const R& record, FieldWriteContext& ctx) {
+                 return FieldCodec<M>::Write(record.*member, ctx);
+             }});
+        return *this;
+    }
+    std::vector<RecordField<R>> Take() { return std::move(fields_); }
+
+  private:
+    std::vector<RecordField<R>> fields_;
+};
+
+template <class R>
+concept Record = std::is_class_v<R> && std::is_default_constructible_v<R> &&
+    requires(RecordBuilder<R>& builder) {
+    RecordFields<R>::Describe(builder);
+};
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<Record<R>>> {
+    static constexpr bool supported = true;
+
+    static const std::vector<RecordField<R>>& Fields() {
+        static const std::vector<RecordField<R>> fields = [] {
+            RecordBuilder<R> builder;
+            RecordFields<R>::Describe(builder);
+            return builder.Take();
+        }();
+        return fields;
+    }
+    static const RecordField<R>* Find(std::string_view name) {
+        for (auto& f : Fields()) {
+            if (f.name == name) return &f;
+        }
+        return nullptr;
+    }
+    static bool CheckNames(const OrderedJson& value, std::string* error) {
+        if (!value.is_object())
+            return fields::Fail(error, fmt::format("expected a {} (a JSON object of its fields), {}",
+                                                   TypeName<R>(), fields::Got(value)));
+        for (auto& [key, v] : value.items()) {
+            if (!Find(key))
+                return fields::Fail(error, fmt::format("{} has no field '{}'", TypeName<R>(), key));
+        }
+        return true;
+    }
+
+    static bool Load(OrderedJson& value, FieldLoadContext& ctx, std::string* error) {
+        if (!CheckNames(value, error)) return false;
+        for (auto& [key, v] : value.items()) {
+            std::string inner;
+            if (!Find(key)->load(v, ctx, &inner))
+                return fields::Fail(error, fmt::format("'{}': {}", key, inner));
+        }
+        return true;
+    }
+    // Fields the value leaves out keep what they had; nothing changes on failure.
+    static bool Read(const OrderedJson& value, R& out, FieldReadContext& ctx, std::string* error) {
+        if (!CheckNames(value, error)) return false;
+        R parsed = out;
+        for (auto& f : Fields()) {
+            auto it = value.find(f.name);
+            if (it == value.end()) continue;
+            std::string inner;
+            if (!f.read(*it, parsed, ctx, &inner))
+                return fields::Fail(error, fmt::format("'{}': {}", f.name, inner));
+        }
+        out = std::move(parsed);
+        return true;
+    }
+    static OrderedJson Write(const R& value, FieldWriteContext& ctx) {
+        OrderedJson out = OrderedJson::object();
+        for (auto& f : Fields()) out[f.name] = f.write(value, ctx);
+        return out;
+    }
+};
+
+// --- lists ---
+
 template <class E>
 struct FieldCodec<std::vector<E>, std::enable_if_t<FieldCodec<E>::supported>> {
     static constexpr bool supported = true;
@@ -284,6 +469,47 @@ struct FieldCodec<std::vector<E>, std::enable_if_t<FieldCodec<E>::supported>> {
         return out;
     }
 };
+
+// --- asset references ---
+
+// A resource path (or null), loaded and checked when the content loads; copies share the asset.
+template <class T>
+struct FieldCodec<AssetRef<T>> {
+    static constexpr bool supported = true;
+
+    static bool Load(OrderedJson& value, FieldLoadContext&, std::string* error) {
+        if (value.is_null()) return true;
+        if (!value.is_string())
+            return fields::Fail(error, "expected a resource path or null, " + fields::Got(value));
+        return Resources::Load<T>(value.get_ref<const std::string&>(), error) != nullptr;
+    }
+
+    static bool Read(const OrderedJson& value, AssetRef<T>& out, FieldReadContext& ctx, std::string* error) {
+        if (value.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::shared_ptr<const T> asset;
+        if (value.is_string()) {
+            asset = Resources::Load<T>(value.get_ref<const std::string&>(), error);
+            if (!asset) return false;
+        } else {
+            std::shared_ptr<const Asset> named = ctx.ResolveAsset(value, error);
+            if (!named) return false;
+            asset = std::dynamic_pointer_cast<const T>(named);
+            if (!asset)
+                return fields::Fail(error, fmt::format("{} names no {}", value.dump(), TypeName<T>()));
+        }
+        out = std::move(asset);
+        return true;
+    }
+
+    static OrderedJson Write(const AssetRef<T>& value, FieldWriteContext& ctx) {
+        return value ? ctx.AssetReference(value.shared()) : OrderedJson(nullptr);
+    }
+};
+
+// --- object references ---
 
 template <class T>
 struct FieldCodec<Ref<T>,

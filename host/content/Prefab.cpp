@@ -12,8 +12,13 @@
 
 namespace host {
 
-Prefab::Prefab(Kind kind, std::string source, PrefabObject root, std::vector<Ref<Object>> externals)
-    : kind_(kind), source_(std::move(source)), root_(std::move(root)), externals_(std::move(externals)) {}
+Prefab::Prefab(Kind kind, std::string source, PrefabObject root, std::vector<Ref<Object>> externals,
+               std::vector<std::shared_ptr<const Asset>> assets)
+    : kind_(kind),
+      source_(std::move(source)),
+      root_(std::move(root)),
+      externals_(std::move(externals)),
+      assets_(std::move(assets)) {}
 
 namespace {
 
@@ -35,6 +40,7 @@ class Capturer : public FieldWriteContext {
         def.position = t->localPosition();
         def.rotation = t->localRotation();
         def.scale = t->localScale();
+        if (auto* rect = dynamic_cast<const RectTransform*>(t)) def.rect = rect->layout();
         for (auto& c : g.components()) {
             const ComponentType* type = Copied(*c);
             if (type) def.components.push_back({type, c->enabled(), type->Write(*c, *this)});
@@ -58,7 +64,17 @@ class Capturer : public FieldWriteContext {
         return {{"$external", externals_.size() - 1}};
     }
 
+    // The asset itself, so the copy shares it even when it was made in code.
+    OrderedJson AssetReference(const std::shared_ptr<const Asset>& asset) override {
+        for (size_t i = 0; i < assets_.size(); ++i) {
+            if (assets_[i] == asset) return {{"$asset", i}};
+        }
+        assets_.push_back(asset);
+        return {{"$asset", assets_.size() - 1}};
+    }
+
     std::vector<Ref<Object>> TakeExternals() { return std::move(externals_); }
+    std::vector<std::shared_ptr<const Asset>> TakeAssets() { return std::move(assets_); }
 
   private:
     // The transform is part of every object; components going away are not copied.
@@ -89,6 +105,7 @@ class Capturer : public FieldWriteContext {
     size_t next_ = 0;
     std::unordered_map<const Object*, std::pair<int, int>> places_;
     std::vector<Ref<Object>> externals_;
+    std::vector<std::shared_ptr<const Asset>> assets_;
 };
 
 }  // namespace
@@ -97,7 +114,7 @@ std::shared_ptr<const Prefab> Prefab::Capture(const GameObject& original, std::v
     Capturer capturer(original, skipped);
     PrefabObject root = capturer.Copy(original);
     return std::make_shared<const Prefab>(Kind::Object, std::string(), std::move(root),
-                                          capturer.TakeExternals());
+                                          capturer.TakeExternals(), capturer.TakeAssets());
 }
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {

@@ -8,10 +8,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/content/Asset.h"
 #include "host/core/Math.h"
+#include "host/core/RectTransform.h"
 #include "host/core/Ref.h"
 #include "host/platform/Json.h"
 
@@ -39,6 +42,8 @@ struct PrefabObjectHeader {
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1, 1, 1};
+    // Set for an object with a rect transform (a UI object).
+    std::optional<RectLayout> rect;
 };
 
 struct PrefabObject : PrefabObjectHeader {
@@ -46,11 +51,12 @@ struct PrefabObject : PrefabObjectHeader {
     std::vector<PrefabObject> children;
 };
 
-class Prefab {
+class Prefab : public Asset {
   public:
     enum class Kind { Object, Scene };
 
-    Prefab(Kind kind, std::string source, PrefabObject root, std::vector<Ref<Object>> externals = {});
+    Prefab(Kind kind, std::string source, PrefabObject root, std::vector<Ref<Object>> externals = {},
+           std::vector<std::shared_ptr<const Asset>> assets = {});
 
     // The file it came from (empty for a copy of a live object).
     const std::string& source() const { return source_; }
@@ -60,6 +66,8 @@ class Prefab {
     bool isScene() const { return kind_ == Kind::Scene; }
     // Objects outside the template that its references name (copies of live objects only).
     const std::vector<Ref<Object>>& externals() const { return externals_; }
+    // Assets its fields hold as themselves rather than by path (copies of live objects only).
+    const std::vector<std::shared_ptr<const Asset>>& assets() const { return assets_; }
 
     // A template of a live object's tree: its registered components with their current fields;
     // references inside the tree follow the copy, references outside it keep their target.
@@ -72,6 +80,7 @@ class Prefab {
     std::string source_;
     PrefabObject root_;
     std::vector<Ref<Object>> externals_;
+    std::vector<std::shared_ptr<const Asset>> assets_;
 };
 
 // A copy at the root of the active scene, or below parent with the template's local placement.

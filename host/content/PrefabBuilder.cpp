@@ -6,17 +6,16 @@
 #include <fmt/format.h>
 
 #include "host/content/ComponentRegistry.h"
+#include "host/content/ContentErrors.h"
 #include "host/content/Prefab.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "host/core/RectTransform.h"
 
 namespace host {
 namespace {
 
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
+using content::Fail;
 
 struct BuiltTree {
     std::vector<GameObject*> objects;                 // by template position; nullptr for a scene's top
@@ -27,8 +26,15 @@ struct BuiltTree {
 // References of a template are tree positions or, for copies of live objects, outside objects.
 class TreeReadContext : public FieldReadContext {
   public:
-    TreeReadContext(const BuiltTree& tree, const std::vector<Ref<Object>>& externals)
-        : tree_(tree), externals_(externals) {}
+    TreeReadContext(const BuiltTree& tree, const Prefab& prefab)
+        : tree_(tree), externals_(prefab.externals()), assets_(prefab.assets()) {}
+
+    std::shared_ptr<const Asset> ResolveAsset(const OrderedJson& value, std::string* error) override {
+        auto index = JsonGet<size_t>(value, "$asset");
+        if (index && *index < assets_.size()) return assets_[*index];
+        Fail(error, "malformed asset reference " + value.dump());
+        return nullptr;
+    }
 
     Object* Resolve(const OrderedJson& value, std::string* error) override {
         if (auto external = JsonGet<size_t>(value, "$external")) {
@@ -49,12 +55,13 @@ class TreeReadContext : public FieldReadContext {
   private:
     const BuiltTree& tree_;
     const std::vector<Ref<Object>>& externals_;
+    const std::vector<std::shared_ptr<const Asset>>& assets_;
 };
 
 // A top object goes inactive before it gets any component, and its children are created below
 // it, so no hook runs until the whole tree is complete.
 void CreateObjects(const PrefabObject& def, Transform* parent, bool top, BuiltTree& tree) {
-    GameObject* g = GameObject::Create(def.name);
+    GameObject* g = def.rect ? GameObject::CreateWithRect(def.name) : GameObject::Create(def.name);
     size_t index = tree.objects.size();
     tree.objects.push_back(g);
     tree.components.emplace_back();
@@ -70,6 +77,8 @@ void CreateObjects(const PrefabObject& def, Transform* parent, bool top, BuiltTr
     t->SetLocalPosition(def.position);
     t->SetLocalRotation(def.rotation);
     t->SetLocalScale(def.scale);
+    // After the parent's own rectangle is set, so the anchors see it; x and y come from the rectangle.
+    if (def.rect) static_cast<RectTransform*>(t)->SetLayout(*def.rect);
     for (const PrefabComponent& c : def.components) {
         std::unique_ptr<Component> component = c.type->Create();
         component->SetEnabled(c.enabled);
@@ -105,7 +114,7 @@ bool BuildInactive(const Prefab& prefab, Transform* parent, BuiltTree& tree, std
     if (!Engine::Current()) return Fail(error, "no engine is running");
     const PrefabObject& root = prefab.root();
     try {
-        TreeReadContext ctx(tree, prefab.externals());
+        TreeReadContext ctx(tree, prefab);
         size_t index = 0;
         if (prefab.isScene()) {
             tree.objects.push_back(nullptr);

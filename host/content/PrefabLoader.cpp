@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 #include <optional>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "host/content/ComponentRegistry.h"
+#include "host/content/ContentErrors.h"
+#include "host/content/ContentPath.h"
 #include "host/content/Prefab.h"
 #include "host/content/ProjectSettings.h"
+#include "host/content/RectLayoutFields.h"
 #include "host/content/Resources.h"
 
 namespace host {
@@ -42,37 +44,26 @@ struct Node : PrefabObjectHeader {
     std::string path;       // for messages
 };
 
-struct Cache {
-    std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs;
-    std::vector<std::string> loading;  // paths being loaded, outermost first
-};
-
-Cache& TheCache() {
-    static Cache cache;
-    return cache;
-}
-
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-const OrderedJson* Member(const OrderedJson& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-bool CheckKeys(const OrderedJson& object, std::initializer_list<std::string_view> allowed,
-               std::string* error) {
-    for (auto& [key, value] : object.items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            return Fail(error, fmt::format("unknown key '{}'", key));
-    }
-    return true;
-}
+using content::CheckKeys;
+using content::Fail;
+using content::Member;
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
+}
+
+// A path below a node of the tree being loaded.
+template <class N>
+N* FindNode(N* from, std::string_view path, std::string* error) {
+    return content::WalkContentPath(
+        from, path,
+        [](N* at, std::string_view name) -> N* {
+            for (auto& child : at->children) {
+                if (child->name == name) return child.get();
+            }
+            return nullptr;
+        },
+        [](N* at) { return at->sceneTop ? std::string("the scene") : at->name; }, error);
 }
 
 bool ReadVector3(const OrderedJson& object, const char* key, Vector3& out, std::string* error) {
@@ -85,6 +76,15 @@ bool ReadVector3(const OrderedJson& object, const char* key, Vector3& out, std::
     out = {v[0], v[1], v[2]};
     return true;
 }
+
+// The rect's fields hold no references.
+class NoReferences : public FieldReadContext {
+  public:
+    Object* Resolve(const OrderedJson& value, std::string* error) override {
+        Fail(error, "no reference can be named here, got " + value.dump());
+        return nullptr;
+    }
+};
 
 // The object's own settings that are present; the rest keep what they were.
 bool ReadProperties(const OrderedJson& object, Node& node, std::string* error) {
@@ -123,6 +123,15 @@ bool ReadProperties(const OrderedJson& object, Node& node, std::string* error) {
             return Fail(error, fmt::format("tag '{}' is not defined (see ProjectSettings/TagManager.json)",
                                            tag->get<std::string>()));
         node.tag = tag->get<std::string>();
+    }
+    if (const OrderedJson* rect = Member(object, "rect")) {
+        // A copy's rectangle is overridden field by field.
+        RectLayout layout = node.rect.value_or(RectLayout{});
+        NoReferences none;
+        std::string inner;
+        if (!FieldCodec<RectLayout>::Read(*rect, layout, none, &inner))
+            return Fail(error, "'rect': " + inner);
+        node.rect = layout;
     }
     if (!ReadVector3(object, "position", node.position, error)) return false;
     if (!ReadVector3(object, "scale", node.scale, error)) return false;
@@ -180,6 +189,64 @@ bool ReadComponents(const OrderedJson& list, Node& node, const Node& scope, bool
     return true;
 }
 
+bool ParseObject(const OrderedJson& object, Node& node, const Node& scope, const std::string& parentPath,
+                 std::string* error);
+
+// The keys that set an object, below a copy's root as on it; the copy's own keys start it.
+constexpr std::string_view kObjectKeys[] = {"name",     "active", "layer", "tag",        "position",
+                                            "rotation", "scale",  "rect",  "components", "children"};
+constexpr std::string_view kCopyKeys[] = {"prefab", "overrides"};
+
+// Reads an object's own settings, its components (merged into those of a copy) and added children.
+bool ApplySettings(const OrderedJson& object, Node& node, const Node& scope, bool merge,
+                   const std::string& parentPath, std::string* error) {
+    std::string shown = JoinPath(parentPath, node.name);
+    std::string inner;
+    if (!ReadProperties(object, node, &inner))
+        return Fail(error, fmt::format("object '{}': {}", shown, inner));
+    shown = JoinPath(parentPath, node.name);
+    if (const OrderedJson* list = Member(object, "components")) {
+        if (!ReadComponents(*list, node, scope, merge, &inner))
+            return Fail(error, fmt::format("object '{}': {}", shown, inner));
+    }
+    if (const OrderedJson* list = Member(object, "children")) {
+        if (!list->is_array())
+            return Fail(error, fmt::format("object '{}': 'children' must be an array", shown));
+        for (const OrderedJson& entry : *list) {
+            auto child = std::make_unique<Node>();
+            if (!ParseObject(entry, *child, scope, shown, error)) return false;
+            node.children.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+// Overrides of objects below a copy's root, by path from that root. Every path is found before
+// any override applies, so one that renames an object cannot hide the next. Their references
+// count from scope, as the copy's own overrides do.
+bool ApplyOverrides(const OrderedJson& overrides, Node& copy, const Node& scope, const std::string& shown,
+                    std::string* error) {
+    if (!overrides.is_object())
+        return Fail(error,
+                    fmt::format("object '{}': 'overrides' must be an object of paths below it", shown));
+    std::vector<std::pair<Node*, std::string>> targets;
+    for (auto& [path, entry] : overrides.items()) {
+        std::string inner;
+        Node* target = path == "." ? nullptr : FindNode(&copy, path, &inner);
+        if (path == ".") inner = "the copy's own keys set its root";
+        if (!target) return Fail(error, fmt::format("object '{}': override '{}': {}", shown, path, inner));
+        if (!CheckKeys(entry, kObjectKeys, &inner))
+            return Fail(error, fmt::format("object '{}': override '{}': {}", shown, path, inner));
+        targets.emplace_back(target, path);
+    }
+    for (auto& [target, path] : targets) {
+        size_t slash = path.rfind('/');
+        std::string parent = slash == std::string::npos ? shown : shown + "/" + path.substr(0, slash);
+        if (!ApplySettings(overrides[path], *target, scope, true, parent, error)) return false;
+    }
+    return true;
+}
+
 // scope is the object the node's own references count from: the prefab's root, or the scene top.
 bool ParseObject(const OrderedJson& object, Node& node, const Node& scope, const std::string& parentPath,
                  std::string* error) {
@@ -196,42 +263,24 @@ bool ParseObject(const OrderedJson& object, Node& node, const Node& scope, const
     }
     std::string inner;
     const OrderedJson* prefabPath = Member(object, "prefab");
-    if (prefabPath) {
-        if (!CheckKeys(object,
-                       {"prefab", "name", "active", "layer", "tag", "position", "rotation", "scale",
-                        "components", "children"},
-                       &inner))
+    if (!prefabPath) {
+        if (!CheckKeys(object, kObjectKeys, &inner))
             return Fail(error, fmt::format("object '{}': {}", shown, inner));
-        if (!prefabPath->is_string())
-            return Fail(error, fmt::format("object '{}': 'prefab' must be a resource path", shown));
-        auto copied = PrefabLoader::Get(prefabPath->get_ref<const std::string&>(), &inner);
-        if (!copied)
-            return Fail(error, fmt::format("object '{}' copies prefab '{}': {}", shown,
-                                           prefabPath->get<std::string>(), inner));
-        CopyTemplate(copied->root(), node, node);
-    } else if (!CheckKeys(object,
-                          {"name", "active", "layer", "tag", "position", "rotation", "scale", "components",
-                           "children"},
-                          &inner)) {
+        return ApplySettings(object, node, scope, false, parentPath, error);
+    }
+    if (!CheckKeys(object, kObjectKeys, &inner, kCopyKeys))
         return Fail(error, fmt::format("object '{}': {}", shown, inner));
+    if (!prefabPath->is_string())
+        return Fail(error, fmt::format("object '{}': 'prefab' must be a resource path", shown));
+    auto copied = PrefabLoader::Get(prefabPath->get_ref<const std::string&>(), &inner);
+    if (!copied)
+        return Fail(error, fmt::format("object '{}' copies prefab '{}': {}", shown,
+                                       prefabPath->get<std::string>(), inner));
+    CopyTemplate(copied->root(), node, node);
+    if (const OrderedJson* overrides = Member(object, "overrides")) {
+        if (!ApplyOverrides(*overrides, node, scope, shown, error)) return false;
     }
-    if (!ReadProperties(object, node, &inner))
-        return Fail(error, fmt::format("object '{}': {}", shown, inner));
-    shown = JoinPath(parentPath, node.name);
-    if (const OrderedJson* list = Member(object, "components")) {
-        if (!ReadComponents(*list, node, scope, prefabPath != nullptr, &inner))
-            return Fail(error, fmt::format("object '{}': {}", shown, inner));
-    }
-    if (const OrderedJson* list = Member(object, "children")) {
-        if (!list->is_array())
-            return Fail(error, fmt::format("object '{}': 'children' must be an array", shown));
-        for (const OrderedJson& entry : *list) {
-            auto child = std::make_unique<Node>();
-            if (!ParseObject(entry, *child, scope, shown, error)) return false;
-            node.children.push_back(std::move(child));
-        }
-    }
-    return true;
+    return ApplySettings(object, node, scope, true, parentPath, error);
 }
 
 void Number(Node& node, const std::string& parentPath, size_t& next) {
@@ -273,37 +322,11 @@ class ContentLoadContext : public FieldLoadContext {
 
   private:
     static const Node* Find(const Node& scope, std::string_view path, std::string* error) {
-        if (path == ".") {
-            if (scope.sceneTop)
-                Fail(error, "'.' names no object in a scene; start the path at a root object");
-            return scope.sceneTop ? nullptr : &scope;
-        }
-        if (path.empty() || path.front() == '/' || path.back() == '/' ||
-            path.find("//") != std::string_view::npos) {
-            Fail(error, fmt::format("'{}' is not a path (names joined by '/', or '.')", path));
+        if (path == "." && scope.sceneTop) {
+            Fail(error, "'.' names no object in a scene; start the path at a root object");
             return nullptr;
         }
-        const Node* at = &scope;
-        std::string_view rest = path;
-        while (!rest.empty()) {
-            size_t slash = rest.find('/');
-            std::string_view part = rest.substr(0, slash);
-            const Node* next = nullptr;
-            for (auto& child : at->children) {
-                if (child->name == part) {
-                    next = child.get();
-                    break;
-                }
-            }
-            if (!next) {
-                Fail(error, fmt::format("no object at '{}' ('{}' has no child '{}')", path,
-                                        at->sceneTop ? std::string("the scene") : at->name, part));
-                return nullptr;
-            }
-            at = next;
-            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        }
-        return at;
+        return FindNode(&scope, path, error);
     }
 
     const FieldSet& set_;
@@ -340,8 +363,8 @@ PrefabObject Finish(Node& node) {
     return def;
 }
 
-std::shared_ptr<const Prefab> Complete(Node& top, Prefab::Kind kind, const std::string& source,
-                                       std::string* error) {
+std::shared_ptr<Prefab> Complete(Node& top, Prefab::Kind kind, const std::string& source,
+                                 std::string* error) {
     size_t next = 0;
     Number(top, "", next);
     std::string inner;
@@ -349,25 +372,23 @@ std::shared_ptr<const Prefab> Complete(Node& top, Prefab::Kind kind, const std::
         Fail(error, fmt::format("{}: {}", source, inner));
         return nullptr;
     }
-    return std::make_shared<const Prefab>(kind, source, Finish(top));
+    return std::make_shared<Prefab>(kind, source, Finish(top));
 }
 
 std::optional<OrderedJson> ReadDocument(const std::filesystem::path& file, std::string* error) {
-    auto text = Resources::ReadFile(file);
+    std::string problem;
+    auto text = Resources::ReadFile(file, &problem);
     if (!text) {
-        Fail(error, fmt::format("{}: cannot be read", file.string()));
+        Fail(error, fmt::format("{}: cannot be read: {}", file.string(), problem));
         return std::nullopt;
     }
-    std::string problem;
     auto document = ParseJson(*text, &problem);
     if (!document) Fail(error, fmt::format("{}: malformed JSON: {}", file.string(), problem));
     return document;
 }
 
-}  // namespace
-
-std::shared_ptr<const Prefab> PrefabLoader::Parse(const OrderedJson& document, const std::string& source,
-                                                  const std::string& rootName, std::string* error) {
+std::shared_ptr<Prefab> ParseObjectDocument(const OrderedJson& document, const std::string& source,
+                                            const std::string& rootName, std::string* error) {
     try {
         Node root;
         root.name = rootName.empty() ? "GameObject" : rootName;
@@ -381,6 +402,13 @@ std::shared_ptr<const Prefab> PrefabLoader::Parse(const OrderedJson& document, c
         Fail(error, fmt::format("{}: {}", source, e.what()));
         return nullptr;
     }
+}
+
+}  // namespace
+
+std::shared_ptr<const Prefab> PrefabLoader::Parse(const OrderedJson& document, const std::string& source,
+                                                  const std::string& rootName, std::string* error) {
+    return ParseObjectDocument(document, source, rootName, error);
 }
 
 std::shared_ptr<const Prefab> PrefabLoader::ParseScene(const OrderedJson& document, const std::string& source,
@@ -426,32 +454,19 @@ std::shared_ptr<const Prefab> PrefabLoader::LoadScene(const std::string& file, s
 }
 
 std::shared_ptr<const Prefab> PrefabLoader::Get(std::string_view path, std::string* error) {
-    Cache& cache = TheCache();
-    std::string key(path);
-    if (auto it = cache.prefabs.find(key); it != cache.prefabs.end()) return it->second;
-    if (std::find(cache.loading.begin(), cache.loading.end(), key) != cache.loading.end()) {
-        std::string chain;
-        for (auto& p : cache.loading) chain += p + " -> ";
-        Fail(error, fmt::format("prefab '{}' includes itself ({}{})", key, chain, key));
-        return nullptr;
-    }
+    return Resources::Load<Prefab>(path, error);
+}
+
+std::shared_ptr<Prefab> PrefabLoader::LoadFile(std::string_view path, std::string* error) {
     auto file = Resources::Resolve(path, {".json"});
     if (!file) {
-        Fail(error, fmt::format("prefab '{}' not found: no {}.json below {}", key, key,
+        Fail(error, fmt::format("prefab '{}' not found: no {}.json below {}", path, path,
                                 Resources::ResourcesRoot().string()));
         return nullptr;
     }
     auto document = ReadDocument(*file, error);
     if (!document) return nullptr;
-    cache.loading.push_back(key);
-    auto prefab = Parse(*document, file->string(), file->stem().string(), error);
-    cache.loading.pop_back();
-    if (prefab) cache.prefabs.emplace(key, prefab);
-    return prefab;
-}
-
-void PrefabLoader::ClearCache() {
-    TheCache().prefabs.clear();
+    return ParseObjectDocument(*document, file->string(), file->stem().string(), error);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "host/content/ContentErrors.h"
 #include "host/content/Resources.h"
 #include "host/core/HostLog.h"
 #include "host/platform/Json.h"
@@ -43,6 +44,18 @@ Settings& Raw() {
     return settings;
 }
 
+// Kept apart from the settings so that a reset never takes it back.
+uint64_t& CollisionVersion() {
+    static uint64_t version = 0;
+    return version;
+}
+
+// Replaces the settings, counting a change of the collision matrix.
+void Replace(Settings& into, Settings next) {
+    if (next.collides != into.collides) ++CollisionVersion();
+    into = std::move(next);
+}
+
 int FindLayer(const std::array<std::string, 32>& layers, std::string_view name) {
     if (name.empty()) return -1;
     for (int i = 0; i < 32; ++i) {
@@ -58,19 +71,8 @@ bool ValidLayer(int layer) {
 // Each reader fills only its own part of `into` and leaves it untouched on failure.
 using Reader = bool (*)(const OrderedJson&, Settings&, std::string*);
 
-bool Fail(std::string* error, std::string message) {
-    *error = std::move(message);
-    return false;
-}
-
-bool CheckKeys(const OrderedJson& doc, std::initializer_list<std::string_view> allowed, std::string* error) {
-    if (!doc.is_object()) return Fail(error, fmt::format("expected a JSON object, got {}", doc.type_name()));
-    for (auto& [key, value] : doc.items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            return Fail(error, fmt::format("unknown key '{}'", key));
-    }
-    return true;
-}
+using content::CheckKeys;
+using content::Fail;
 
 bool ReadTagManager(const OrderedJson& doc, Settings& into, std::string* error) {
     if (!CheckKeys(doc, {"layers", "tags"}, error)) return false;
@@ -186,10 +188,10 @@ bool ReadQuality(const OrderedJson& doc, Settings& into, std::string* error) {
 bool ReadFile(const std::filesystem::path& file, Reader reader, Settings& into) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
-    auto text = Resources::ReadFile(file);
     std::string problem;
+    auto text = Resources::ReadFile(file, &problem);
     if (!text) {
-        problem = "cannot be read";
+        problem = "cannot be read: " + problem;
     } else if (auto doc = ParseJson(*text, &problem)) {
         if (reader(*doc, into, &problem)) return true;
     } else {
@@ -199,12 +201,13 @@ bool ReadFile(const std::filesystem::path& file, Reader reader, Settings& into) 
     return false;
 }
 
-bool LoadInto(const std::filesystem::path& folder, Settings& s) {
-    s = Defaults();
+bool LoadInto(const std::filesystem::path& folder, Settings& into) {
+    Settings s = Defaults();
     s.loaded = true;
     bool ok = ReadFile(folder / "TagManager.json", ReadTagManager, s);
     ok = ReadFile(folder / "Physics.json", ReadPhysics, s) && ok;
     ok = ReadFile(folder / "Quality.json", ReadQuality, s) && ok;
+    Replace(into, std::move(s));
     return ok;
 }
 
@@ -227,7 +230,7 @@ bool ProjectSettings::Load(const std::filesystem::path& folder) {
 }
 
 void ProjectSettings::Reset() {
-    Raw() = Defaults();
+    Replace(Raw(), Defaults());
 }
 
 int LayerMask::NameToLayer(std::string_view name) {
@@ -276,6 +279,7 @@ void PhysicsSettings::SetIgnoreLayerCollision(int layerA, int layerB, bool ignor
     if (!CheckLayer(layerA, "SetIgnoreLayerCollision") || !CheckLayer(layerB, "SetIgnoreLayerCollision"))
         return;
     auto& rows = Current().collides;
+    const auto before = rows;
     auto set = [ignore](uint32_t& row, int bit) {
         if (ignore) {
             row &= ~(1u << bit);
@@ -285,6 +289,12 @@ void PhysicsSettings::SetIgnoreLayerCollision(int layerA, int layerB, bool ignor
     };
     set(rows[static_cast<size_t>(layerA)], layerB);
     set(rows[static_cast<size_t>(layerB)], layerA);
+    if (rows != before) ++CollisionVersion();
+}
+
+uint64_t PhysicsSettings::collisionVersion() {
+    Current();  // a first read of the files is a change too
+    return CollisionVersion();
 }
 
 uint32_t PhysicsSettings::GetCollisionMask(int layer) {

@@ -59,6 +59,9 @@ class PhysicsSettings {
     static void SetIgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     // The layers a layer collides with, as a mask (0 for a layer outside 0..31).
     static uint32_t GetCollisionMask(int layer);
+    // Grows whenever the collision matrix changes (a setter above, a load or a reset of the
+    // settings), so a physics world can notice that its pair filter is stale.
+    static uint64_t collisionVersion();
 };
 
 class QualitySettings {

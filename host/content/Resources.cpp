@@ -1,15 +1,20 @@
 #include "host/content/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <exception>
+#include <map>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "host/content/ContentErrors.h"
 #include "host/content/Prefab.h"
 #include "host/content/PrefabLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/core/HostLog.h"
+#include "host/platform/FileRead.h"
 
 namespace host {
 namespace {
@@ -30,12 +35,105 @@ bool IsSafeResourcePath(std::string_view path) {
 // Every kind of file a resource path may name.
 constexpr std::initializer_list<const char*> kResourceExtensions = {".txt", ".csv", ".json", ".bytes",
                                                                     ".wav", ".ogg", ".png"};
+
+using AssetKey = std::pair<std::type_index, std::string>;
+
+struct AssetStore {
+    struct Loader {
+        std::string typeName;
+        AssetLoader<Asset> load;
+    };
+    std::unordered_map<std::type_index, Loader> loaders;
+    std::map<AssetKey, std::shared_ptr<const Asset>> cache;
+    std::vector<AssetKey> loading;  // outermost first, to refuse an asset that includes itself
+};
+
+std::shared_ptr<Asset> LoadTextAsset(std::string_view path, std::string* error) {
+    auto file = Resources::Resolve(path, {".txt", ".csv", ".json", ".bytes"});
+    if (!file) {
+        content::Fail(error,
+                      fmt::format("text asset '{}' not found: no .txt, .csv, .json or .bytes file below {}",
+                                  path, Resources::ResourcesRoot().string()));
+        return nullptr;
+    }
+    std::string problem;
+    auto text = Resources::ReadFile(*file, &problem);
+    if (!text) {
+        content::Fail(error, fmt::format("{}: cannot be read: {}", file->string(), problem));
+        return nullptr;
+    }
+    return std::make_shared<TextAsset>(std::move(*text));
+}
+
+AssetStore& Store() {
+    static AssetStore store = [] {
+        AssetStore s;
+        s.loaders.emplace(std::type_index(typeid(TextAsset)), AssetStore::Loader{"TextAsset", LoadTextAsset});
+        s.loaders.emplace(std::type_index(typeid(Prefab)),
+                          AssetStore::Loader{"Prefab", PrefabLoader::LoadFile});
+        return s;
+    }();
+    return store;
+}
 }  // namespace
 
 void Resources::SetContentRoot(const std::filesystem::path& contentDir) {
     Root() = contentDir;
-    PrefabLoader::ClearCache();
+    ClearCache();
     ProjectSettings::Reset();
+}
+
+void Resources::AddLoader(const std::type_info& type, std::string typeName, AssetLoader<Asset> loader) {
+    Store().loaders[std::type_index(type)] = {std::move(typeName), std::move(loader)};
+}
+
+void Resources::ClearCache() {
+    // Destructors run after the cache is empty, so one that loads again finds a consistent store.
+    auto old = std::move(Store().cache);
+    Store().cache.clear();
+}
+
+void Resources::LogFailure(const std::string& error) {
+    HostLog::Error("[content] " + error);
+}
+
+std::shared_ptr<const Asset> Resources::LoadAsset(const std::type_info& type, std::string_view path,
+                                                  std::string* error) {
+    AssetStore& store = Store();
+    auto loader = store.loaders.find(std::type_index(type));
+    if (loader == store.loaders.end()) {
+        content::Fail(error,
+                      fmt::format("no loader for {} assets (asked for '{}')", PlainTypeName(type), path));
+        return nullptr;
+    }
+    AssetKey key{std::type_index(type), std::string(path)};
+    if (auto it = store.cache.find(key); it != store.cache.end()) return it->second;
+    // Copies: a loader may register loaders and so move the entry.
+    const std::string typeName = loader->second.typeName;
+    const AssetLoader<Asset> load = loader->second.load;
+    if (std::find(store.loading.begin(), store.loading.end(), key) != store.loading.end()) {
+        std::string chain;
+        for (auto& k : store.loading) {
+            if (k.first == key.first) chain += k.second + " -> ";
+        }
+        content::Fail(error, fmt::format("{} '{}' includes itself ({}{})", typeName, path, chain, path));
+        return nullptr;
+    }
+    store.loading.push_back(key);
+    std::shared_ptr<Asset> asset;
+    std::string problem;
+    try {
+        asset = load(path, &problem);
+    } catch (const std::exception& e) {
+        problem = fmt::format("{} '{}' failed to load: {}", typeName, path, e.what());
+    }
+    store.loading.pop_back();
+    if (!asset) {
+        content::Fail(error, problem.empty() ? fmt::format("{} '{}' did not load", typeName, path) : problem);
+        return nullptr;
+    }
+    asset->path_ = key.second;
+    return store.cache.emplace(std::move(key), std::move(asset)).first->second;
 }
 
 const std::filesystem::path& Resources::ContentRoot() {
@@ -55,13 +153,8 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file, std::string* error) {
+    return ReadWholeFile(file, error);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
@@ -71,8 +164,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
             fmt::format("[resources] text asset not found: {} (below {})", path, ResourcesRoot().string()));
         return std::nullopt;
     }
-    auto text = ReadFile(*file);
-    if (!text) HostLog::Error(fmt::format("[resources] cannot read {}", file->string()));
+    std::string error;
+    auto text = ReadFile(*file, &error);
+    if (!text) HostLog::Error(fmt::format("[resources] cannot read {}: {}", file->string(), error));
     return text;
 }
 
@@ -81,10 +175,7 @@ bool Resources::Exists(std::string_view path) {
 }
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(std::string_view path) {
-    std::string error;
-    auto prefab = PrefabLoader::Get(path, &error);
-    if (!prefab) HostLog::Error("[content] " + error);
-    return prefab;
+    return Load<Prefab>(path);
 }
 
 std::vector<std::string> Resources::List(std::string_view folder) {

@@ -1,20 +1,36 @@
 // Built-in resources: files below <content>/Resources named by a path without extension
 // ("Excel/score", "Config/playerNeme", "Prefabs/Hole/Hole_0"). A missing resource logs one line
-// naming it. Prefabs are loaded once and shared; changing the content root forgets them and the
-// project settings read from the old root.
+// naming it.
+//
+// Assets (Asset.h) load through a loader registered per asset type and live in one cache keyed
+// by type and path, so every user of a path shares one object. Prefabs and text assets have
+// built-in loaders; other subsystems register theirs at start-up:
+//   Resources::RegisterLoader<Mesh>([](std::string_view path, std::string* error) { ... });
+// Failures are not cached. Changing the content root empties the cache and forgets the project
+// settings read from the old root.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
+
+#include "host/content/Asset.h"
+#include "host/core/TypeName.h"
 
 namespace host {
 
 class Prefab;
+
+// Makes the asset at a resource path, or answers nullptr with a one-line *error naming the path.
+template <class T>
+using AssetLoader = std::function<std::shared_ptr<T>(std::string_view path, std::string* error)>;
 
 class Resources {
   public:
@@ -30,8 +46,9 @@ class Resources {
     // A text asset (.txt, .csv, .json, .bytes); nullopt and one error line when missing.
     static std::optional<std::string> LoadText(std::string_view path);
 
-    // Whole file as text; nullopt when it cannot be read.
-    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    // Whole file as text (up to 64 MiB); nullopt and *error when it cannot be read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file,
+                                               std::string* error = nullptr);
 
     // Whether a resource of any kind (text, table, prefab, sound, picture) has that path.
     static bool Exists(std::string_view path);
@@ -40,9 +57,42 @@ class Resources {
     // the file and the problem when it is missing or malformed.
     static std::shared_ptr<const Prefab> LoadPrefab(std::string_view path);
 
+    // The shared asset of type T at a path, loaded on first use; nullptr and one error line.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view path) {
+        std::string error;
+        auto asset = Load<T>(path, &error);
+        if (!asset) LogFailure(error);
+        return asset;
+    }
+    // The same without logging: nullptr and *error.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view path, std::string* error) {
+        static_assert(std::is_base_of_v<Asset, T>, "Resources::Load loads Asset types");
+        // The cache holds only what T's own loader made, so the cast is exact.
+        return std::static_pointer_cast<const T>(LoadAsset(typeid(T), path, error));
+    }
+    // By type at run time; nullptr and *error.
+    static std::shared_ptr<const Asset> LoadAsset(const std::type_info& type, std::string_view path,
+                                                  std::string* error);
+    // Registering a type again replaces its loader; cached assets stay.
+    template <class T>
+    static void RegisterLoader(AssetLoader<T> loader) {
+        static_assert(std::is_base_of_v<Asset, T>, "loaders make Asset types");
+        AddLoader(typeid(T), TypeName<T>(),
+                  [loader = std::move(loader)](std::string_view path, std::string* error)
+                      -> std::shared_ptr<Asset> { return loader(path, error); });
+    }
+    // Forgets every cached asset; whoever still holds one keeps it.
+    static void ClearCache();
+
     // The resource paths of the files directly in a folder ("Excel" or "Excel/"), sorted, each
     // once whatever its extensions; empty when there is no such folder.
     static std::vector<std::string> List(std::string_view folder);
+
+  private:
+    static void AddLoader(const std::type_info& type, std::string typeName, AssetLoader<Asset> loader);
+    static void LogFailure(const std::string& error);
 };
 
 }  // namespace host

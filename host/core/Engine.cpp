@@ -8,6 +8,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/HostLog.h"
 #include "host/core/Random.h"
+#include "host/core/RectTransform.h"
 
 namespace host {
 namespace {
@@ -283,10 +284,10 @@ void Engine::RunRoutines(bool endOfFrame) {
 
 // --- objects and destruction ---
 
-GameObject* Engine::CreateObject(const std::string& name) {
+GameObject* Engine::CreateObject(const std::string& name, bool rectTransform) {
     std::unique_ptr<GameObject> object(new GameObject(name));
     GameObject* g = object.get();
-    auto transform = std::make_unique<Transform>();
+    std::unique_ptr<Transform> transform(rectTransform ? new RectTransform() : new Transform());
     g->transform_ = transform.get();
     transform->gameObject_ = g;
     transform->awoken_ = true;

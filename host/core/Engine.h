@@ -97,7 +97,7 @@ class Engine {
     bool inFixedStep() const { return inFixedStep_; }
 
     // --- used by GameObject, Component and routines ---
-    GameObject* CreateObject(const std::string& name);
+    GameObject* CreateObject(const std::string& name, bool rectTransform = false);
     void RequestDestroy(Object* object, float delay);
     void DestroyNow(Object* object);
     void KeepAcrossScenes(GameObject* object);

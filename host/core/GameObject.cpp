@@ -6,6 +6,7 @@
 
 #include "host/core/Engine.h"
 #include "host/core/HostLog.h"
+#include "host/core/RectTransform.h"
 #include "host/core/Scene.h"
 
 namespace host {
@@ -38,6 +39,18 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     }
     GameObject* object = engine->CreateObject(name);
     if (parent) object->transform()->SetParent(parent, false);
+    return object;
+}
+
+GameObject* GameObject::CreateWithRect(const std::string& name, Transform* parent) {
+    Engine* engine = Engine::Current();
+    if (!engine) {
+        HostLog::Error(fmt::format("[engine] cannot create '{}': no engine is running", name));
+        return nullptr;
+    }
+    GameObject* object = engine->CreateObject(name, true);
+    if (parent) object->transform()->SetParent(parent, false);
+    static_cast<RectTransform*>(object->transform())->Refresh();
     return object;
 }
 

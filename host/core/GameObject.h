@@ -19,6 +19,8 @@ class GameObject : public Object {
   public:
     // A new active object at the root of the active scene (or under parent).
     static GameObject* Create(const std::string& name, Transform* parent = nullptr);
+    // The same with a RectTransform, for UI objects.
+    static GameObject* CreateWithRect(const std::string& name, Transform* parent = nullptr);
     // First active object with that name, or path "A/B/C" from a root, in loaded scenes.
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);

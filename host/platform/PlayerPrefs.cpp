@@ -1,16 +1,15 @@
 #include "host/platform/PlayerPrefs.h"
 
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "host/core/HostLog.h"
 #include "host/platform/Application.h"
 #include "host/platform/AtomicFile.h"
+#include "host/platform/FileRead.h"
 #include "host/platform/Json.h"
 
 namespace host {
@@ -57,15 +56,6 @@ void KeepAside(const std::filesystem::path& file, const std::string& reason) {
     }
 }
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
-}
-
 OrderedJson& Values() {
     auto& s = State();
     if (s.values) return *s.values;
@@ -79,12 +69,12 @@ OrderedJson& Values() {
         return *s.values;
     }
 
-    std::optional<std::string> text = ReadWhole(s.file);
+    std::string error;
+    std::optional<std::string> text = ReadWholeFile(s.file, &error);
     if (!text) {
-        KeepAside(s.file, "cannot be read");
+        KeepAside(s.file, error);
         return *s.values;
     }
-    std::string error;
     std::optional<OrderedJson> parsed = ParseJson(*text, &error);
     if (!parsed) {
         KeepAside(s.file, error);

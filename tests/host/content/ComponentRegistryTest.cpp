@@ -79,7 +79,7 @@ TEST_F(ComponentRegistryTest, EveryFieldKindReadsFromJson) {
          [](const Car& c) {
              return c.paint == Color{0.5f, 0.25f, 0, 0.5f};
          }},
-        {R"({"gear": 1})", [](const Car& c) { return c.gear == Gear::Drive; }},
+        {R"({"gear": "Drive"})", [](const Car& c) { return c.gear == Gear::Drive; }},
         {R"({"hits": ["Building", 10]})",
          [](const Car& c) { return c.hits.value == ((1 << 8) | (1 << 10)); }},
         {R"({"hits": -1})", [](const Car& c) { return c.hits.value == -1; }},
@@ -121,7 +121,9 @@ TEST_F(ComponentRegistryTest, AValueOfTheWrongKindIsRefusedAndLeavesTheFieldAlon
         {R"({"paint": "#GG0000"})", "is not a colour"},
         {R"({"paint": [1, 2]})", "3 to 4 numbers"},
         {R"({"paint": true})", "expected a colour"},
-        {R"({"gear": "Drive"})", "field 'gear': expected an integer"},
+        {R"({"gear": "Neutral"})", "field 'gear': \"Neutral\" is not a Gear (Park, Drive, Reverse)"},
+        {R"({"gear": 1})", "field 'gear': expected the name of a Gear (Park, Drive, Reverse), got number"},
+        {R"({"gear": "drive"})", "is not a Gear"},
         {R"({"hits": ["Lava"]})", "\"Lava\" names no layer"},
         {R"({"hits": "Building"})", "expected a layer mask"},
         {R"({"stops": [1, "x"]})", "field 'stops': element 1: expected an integer"},
@@ -180,14 +182,14 @@ TEST_F(ComponentRegistryTest, ReferencesReadAndWriteAsPathsBelowTheRoot) {
 TEST_F(ComponentRegistryTest, WrittenFieldsReadBackIntoAnEqualComponent) {
     ASSERT_TRUE(Read(*car, R"({"speed": 0.1, "seats": 3, "electric": true, "mileage": 1e10, "plate": "Ü-1",
         "touchArea": [0.3, 7], "offset": [-1, 0, 1e-3], "extra": [4, 3, 2, 1], "tilt": [30, 45, 10],
-        "paint": "#102030", "gear": 2, "hits": ["Ground"], "stops": [9], "labels": ["l"],
+        "paint": "#102030", "gear": "Reverse", "hits": ["Ground"], "stops": [9], "labels": ["l"],
         "extras": {"x": 1}, "wheel": "Body/Wheel", "body": "Body/Wheel", "driver": "Body", "wheels": ["Body/Wheel"]})"));
     OrderedJson written = ComponentRegistry::WriteFields(*car, *rig);
     // Floats are written in their shortest form and colours as four channels.
     EXPECT_EQ(written["speed"].dump(), "0.1");
     EXPECT_EQ(written["paint"].size(), 4u);
     EXPECT_EQ(written["hits"], 1 << 10);
-    EXPECT_EQ(written["gear"], 2);
+    EXPECT_EQ(written["gear"], "Reverse");
 
     Car* copy = rig->AddComponent<Car>();
     std::string error;
@@ -259,4 +261,106 @@ TEST_F(ComponentRegistryTest, TheContentFormatsOwnKeysCannotBeFieldNames) {
         .Field("a", &Scratch::a);
     EXPECT_EQ(log.Count("[content] Scratch: a field cannot be named"), 2);
     EXPECT_EQ(ComponentRegistry::Find("Scratch")->FieldNames(), std::vector<std::string>{"a"});
+}
+
+namespace {
+// Counts its constructions, to show how often a type check makes an instance.
+struct CountedShape : Shape {
+    CountedShape() { ++made; }
+    static inline int made = 0;
+};
+}  // namespace
+
+TEST_F(ComponentRegistryTest, ATypeCheckAnswersForBasesWithoutThrowingAndRemembersItsAnswer) {
+    ComponentRegistry::Register<CountedShape>();
+    const ComponentType& counted = *ComponentRegistry::Find("CountedShape");
+    CountedShape::made = 0;
+    // Its own class needs no instance at all.
+    EXPECT_TRUE(ComponentTypeIsA<CountedShape>(counted));
+    EXPECT_EQ(CountedShape::made, 0);
+    EXPECT_TRUE(ComponentTypeIsA<Shape>(counted));
+    EXPECT_TRUE(ComponentTypeIsA<Component>(counted));
+    EXPECT_FALSE(ComponentTypeIsA<Wheel>(counted));
+    EXPECT_FALSE(ComponentTypeIsA<BoxShape>(counted));
+    int made = CountedShape::made;
+    EXPECT_EQ(made, 3);
+    // Asked again, the answers come from memory.
+    EXPECT_TRUE(ComponentTypeIsA<Shape>(counted));
+    EXPECT_FALSE(ComponentTypeIsA<Wheel>(counted));
+    EXPECT_EQ(CountedShape::made, made);
+    // A base class is not its derived class.
+    EXPECT_FALSE(ComponentTypeIsA<BoxShape>(*ComponentRegistry::Find("Shape")));
+    // Registering again forgets what was learned.
+    ComponentRegistry::Register<CountedShape>();
+    EXPECT_TRUE(ComponentTypeIsA<Shape>(counted));
+    EXPECT_EQ(CountedShape::made, made + 1);
+}
+
+TEST_F(ComponentRegistryTest, NamedEnumsAndNestedRecordsReadAndWriteBack) {
+    Patrol* patrol = rig->AddComponent<Patrol>();
+    std::string error;
+    ASSERT_TRUE(Read(*patrol, R"({
+        "waypoints": [{"position": [1, 0, 2], "wait": 0.5, "marker": "Body"}, {"position": [3, 0, 4]}],
+        "route": {"name": "ring", "gear": "Reverse", "points": [{"wait": 2}], "home": {"wait": 5}},
+        "mood": 1, "month": "Dec"})",
+                     &error))
+        << error;
+    ASSERT_EQ(patrol->waypoints.size(), 2u);
+    EXPECT_EQ(patrol->waypoints[0].position, Vector3(1, 0, 2));
+    EXPECT_EQ(patrol->waypoints[0].wait, 0.5f);
+    EXPECT_EQ(patrol->waypoints[0].marker.Get(), body);
+    // What a record leaves out keeps its default.
+    EXPECT_EQ(patrol->waypoints[1].wait, 1.0f);
+    EXPECT_FALSE(patrol->waypoints[1].marker);
+    EXPECT_EQ(patrol->route.name, "ring");
+    EXPECT_EQ(patrol->route.gear, Gear::Reverse);
+    ASSERT_EQ(patrol->route.points.size(), 1u);
+    EXPECT_EQ(patrol->route.points[0].wait, 2.0f);
+    EXPECT_EQ(patrol->route.home.wait, 5.0f);
+    EXPECT_EQ(patrol->mood, Mood::Cross);
+    EXPECT_EQ(patrol->month, Month::Dec);
+
+    OrderedJson written = ComponentRegistry::WriteFields(*patrol, *rig);
+    EXPECT_EQ(written["month"], "Dec");
+    EXPECT_EQ(written["mood"], 1);
+    EXPECT_EQ(written["route"]["gear"], "Reverse");
+    EXPECT_EQ(written["waypoints"][0]["marker"], "Body");
+    EXPECT_EQ(written["route"]["home"],
+              OrderedJson::parse(R"({"position": [0, 0, 0], "wait": 5, "marker": null})"));
+
+    Patrol* copy = rig->AddComponent<Patrol>();
+    ASSERT_TRUE(ComponentRegistry::ReadFields(*copy, written, *rig, &error)) << error;
+    EXPECT_EQ(ComponentRegistry::WriteFields(*copy, *rig), written);
+    EXPECT_EQ(copy->waypoints[0].marker.Get(), body);
+    EXPECT_EQ(copy->route.points[0].wait, 2.0f);
+}
+
+TEST_F(ComponentRegistryTest, ABadRecordOrEnumNameIsRefusedInOneLineAndLeavesTheFieldAlone) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"waypoints": [{"positon": [0, 0, 0]}]})",
+         "field 'waypoints': element 0: Waypoint has no field 'positon'"},
+        {R"({"route": {"points": [{}, {"wait": "x"}]}})",
+         "field 'route': 'points': element 1: 'wait': expected a number, got string"},
+        {R"({"route": 3})", "field 'route': expected a Route (a JSON object of its fields), got number"},
+        {R"({"route": {"gear": "Fly"}})", "'gear': \"Fly\" is not a Gear (Park, Drive, Reverse)"},
+        {R"({"waypoints": [{"marker": "Nowhere"}]})", "'marker': no object at 'Nowhere'"},
+        {R"({"month": "Foo"})",
+         "\"Foo\" is not a Month (Jan, Feb, Mar, Apr, May, Jun, Jul, Aug, ... 12 in all)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Patrol* fresh = rig->AddComponent<Patrol>();
+        std::string error;
+        EXPECT_FALSE(Read(*fresh, c.json, &error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(fresh->waypoints.empty());
+        EXPECT_EQ(fresh->route.name, "unnamed");
+        EXPECT_TRUE(fresh->route.points.empty());
+        EXPECT_EQ(fresh->month, Month::Jan);
+    }
 }

@@ -9,13 +9,69 @@
 
 #include <fmt/format.h>
 
+#include "host/content/Asset.h"
 #include "host/content/ComponentRegistry.h"
+#include "host/content/Prefab.h"
 #include "host/content/ProjectSettings.h"
+#include "host/content/Resources.h"
 #include "host/core/GameObject.h"
 
 namespace contenttest {
 
 enum class Gear { Park = 0, Drive = 1, Reverse = 2 };
+// An enum without names: content gives its number.
+enum class Mood { Calm = 0, Cross = 1 };
+// More names than a message lists.
+enum class Month { Jan, Feb, Mar, Apr, May, Jun, Jul, Aug, Sep, Oct, Nov, Dec };
+
+struct Waypoint {
+    host::Vector3 position{0, 0, 0};
+    float wait = 1;
+    host::Ref<host::GameObject> marker;
+};
+
+// A record holding records.
+struct Route {
+    std::string name = "unnamed";
+    Gear gear = Gear::Drive;
+    std::vector<Waypoint> points;
+    Waypoint home;
+};
+
+}  // namespace contenttest
+
+template <>
+struct host::EnumNames<contenttest::Gear> {
+    static constexpr EnumName<contenttest::Gear> names[] = {{"Park", contenttest::Gear::Park},
+                                                            {"Drive", contenttest::Gear::Drive},
+                                                            {"Reverse", contenttest::Gear::Reverse}};
+};
+
+template <>
+struct host::EnumNames<contenttest::Month> {
+    using M = contenttest::Month;
+    static constexpr EnumName<M> names[] = {
+        {"Jan", M::Jan}, {"Feb", M::Feb}, {"Mar", M::Mar}, {"Apr", M::Apr}, {"May", M::May}, {"Jun", M::Jun},
+        {"Jul", M::Jul}, {"Aug", M::Aug}, {"Sep", M::Sep}, {"Oct", M::Oct}, {"Nov", M::Nov}, {"Dec", M::Dec}};
+};
+
+template <>
+struct host::RecordFields<contenttest::Waypoint> {
+    using W = contenttest::Waypoint;
+    static void Describe(RecordBuilder<W>& r) {
+        r.Field("position", &W::position).Field("wait", &W::wait).Field("marker", &W::marker);
+    }
+};
+
+template <>
+struct host::RecordFields<contenttest::Route> {
+    using R = contenttest::Route;
+    static void Describe(RecordBuilder<R>& r) {
+        r.Field("name", &R::name).Field("gear", &R::gear).Field("points", &R::points).Field("home", &R::home);
+    }
+};
+
+namespace contenttest {
 
 struct Wheel : host::Behaviour {
     float radius = 0.5f;
@@ -90,6 +146,40 @@ struct ShapeUser : host::Behaviour {
 
 struct Unregistered : host::Behaviour {};
 
+// A stand-in for the renderer's meshes: Meshes/<name>.txt holds the shape's name.
+struct TestMesh : host::Asset {
+    std::string shape;
+    static inline int loads = 0;  // how often the loader ran
+};
+
+struct MeshUser : host::Behaviour {
+    host::AssetRef<TestMesh> mesh;
+    host::AssetRef<host::Prefab> spawn;
+    host::AssetRef<host::TextAsset> note;
+    std::vector<host::AssetRef<TestMesh>> extras;
+};
+
+inline std::shared_ptr<TestMesh> LoadTestMesh(std::string_view path, std::string* error) {
+    ++TestMesh::loads;
+    std::string shown(path);
+    auto file = host::Resources::Resolve(path, {".txt"});
+    if (!file) {
+        if (error) *error = fmt::format("TestMesh '{}' not found", shown);
+        return nullptr;
+    }
+    auto mesh = std::make_shared<TestMesh>();
+    mesh->shape = host::Resources::ReadFile(*file).value_or("");
+    while (!mesh->shape.empty() && mesh->shape.back() == '\n') mesh->shape.pop_back();
+    return mesh;
+}
+
+struct Patrol : host::Behaviour {
+    std::vector<Waypoint> waypoints;
+    Route route;
+    Mood mood = Mood::Calm;
+    Month month = Month::Jan;
+};
+
 inline void RegisterContentTestComponents() {
     using host::ComponentRegistry;
     ComponentRegistry::Register<Wheel>().Field("radius", &Wheel::radius);
@@ -121,6 +211,17 @@ inline void RegisterContentTestComponents() {
     ComponentRegistry::Register<Shape>().Field("size", &Shape::size);
     ComponentRegistry::Register<BoxShape>().Field("size", &BoxShape::size);
     ComponentRegistry::Register<ShapeUser>().Field("shape", &ShapeUser::shape).Field("box", &ShapeUser::box);
+    host::Resources::RegisterLoader<TestMesh>(LoadTestMesh);
+    ComponentRegistry::Register<MeshUser>()
+        .Field("mesh", &MeshUser::mesh)
+        .Field("spawn", &MeshUser::spawn)
+        .Field("note", &MeshUser::note)
+        .Field("extras", &MeshUser::extras);
+    ComponentRegistry::Register<Patrol>()
+        .Field("waypoints", &Patrol::waypoints)
+        .Field("route", &Patrol::route)
+        .Field("mood", &Patrol::mood)
+        .Field("month", &Patrol::month);
 }
 
 }  // namespace contenttest

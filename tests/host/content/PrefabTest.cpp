@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
+#include "host/content/ComponentRegistry.h"
 #include "host/content/Prefab.h"
 #include "host/content/PrefabLoader.h"
 #include "host/content/Resources.h"
 #include "host/core/GameObject.h"
+#include "host/core/RectTransform.h"
 #include "support/LogCapture.h"
 
 using namespace host;
@@ -310,6 +312,17 @@ TEST_F(PrefabTest, BrokenPrefabsLogOneLineNamingTheFileAndLoadNothing) {
         {"Prefabs/Broken/CycleA", "CycleA.json", "includes itself"},
         {"Prefabs/Broken/MissingNested", "MissingNested.json", "Nowhere.json"},
         {"Prefabs/Broken/BrokenNested", "BrokenNested.json", "BadFieldType.json"},
+        {"Prefabs/Broken/BadOverridePath", "BadOverridePath.json",
+         "object 'BadOverridePath/X': override 'Body/Nowhere': no object at 'Body/Nowhere' ('Body' has no "
+         "child "
+         "'Nowhere')"},
+        {"Prefabs/Broken/BadOverrideKey", "BadOverrideKey.json", "override 'Body': unknown key 'prefab'"},
+        {"Prefabs/Broken/BadOverrideField", "BadOverrideField.json",
+         "object 'BadOverrideField/X/Body/FrontWheel' component Wheel: field 'radius': expected a number"},
+        {"Prefabs/Broken/UnknownAsset", "UnknownAsset.json",
+         "object 'UnknownAsset/Part' component MeshUser: field 'mesh': TestMesh 'Meshes/Nowhere' not found"},
+        {"Prefabs/Broken/WrongAssetKind", "WrongAssetKind.json",
+         "field 'note': expected a resource path or null, got number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -332,4 +345,163 @@ TEST_F(PrefabTest, CopyingAMissingPrefabOrObjectLogsOneLineAndGivesNone) {
     EXPECT_EQ(Instantiate(static_cast<GameObject*>(nullptr)), nullptr);
     EXPECT_EQ(log.Count("[content] Instantiate"), 2);
     EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST_F(PrefabTest, CopiesShareOneAssetPerPathCheckedWhenThePrefabLoads) {
+    TestMesh::loads = 0;
+    auto prefab = Resources::LoadPrefab("Prefabs/Meshy");
+    ASSERT_TRUE(prefab);
+    // Checked at load: the meshes are already there before any copy.
+    EXPECT_EQ(TestMesh::loads, 2);
+    GameObject* first = Instantiate(prefab);
+    GameObject* second = Instantiate(prefab);
+    ASSERT_TRUE(first && second);
+    auto cube = Resources::Load<TestMesh>("Meshes/Cube");
+    for (GameObject* copy : {first, second}) {
+        auto* user = copy->GetComponent<MeshUser>();
+        EXPECT_EQ(user->mesh.shared(), cube);
+        EXPECT_EQ(Child(copy, "Child")->GetComponent<MeshUser>()->mesh.shared(), cube);
+        EXPECT_EQ(user->spawn.shared(), Resources::LoadPrefab("Prefabs/Wheel"));
+        EXPECT_EQ(user->note->text(), "hello\n");
+        ASSERT_EQ(user->extras.size(), 3u);
+        EXPECT_EQ(user->extras[0]->shape, "ball");
+        EXPECT_EQ(user->extras[1].shared(), cube);
+        EXPECT_FALSE(user->extras[2]);
+    }
+    EXPECT_EQ(TestMesh::loads, 2);
+}
+
+TEST_F(PrefabTest, ACopyOfALiveObjectSharesItsAssetsEvenThoseMadeInCode) {
+    GameObject* original = GameObject::Create("Original");
+    auto* user = original->AddComponent<MeshUser>();
+    auto made = std::make_shared<TestMesh>();
+    made->shape = "custom";
+    user->mesh = made;
+    user->extras = {Resources::Load<TestMesh>("Meshes/Ball")};
+
+    GameObject* copy = Instantiate(original);
+    ASSERT_TRUE(copy);
+    auto* copied = copy->GetComponent<MeshUser>();
+    EXPECT_EQ(copied->mesh.shared(), made);
+    EXPECT_EQ(copied->extras[0].shared(), user->extras[0].shared());
+
+    // A file can only name an asset by its path.
+    OrderedJson written = ComponentRegistry::WriteFields(*user, *original);
+    EXPECT_TRUE(written["mesh"].is_null());
+    EXPECT_EQ(written["extras"], OrderedJson::parse(R"(["Meshes/Ball"])"));
+}
+
+TEST_F(PrefabTest, ACopyOverridesObjectsBelowItsRootByPathAndLeavesThePrefabAlone) {
+    GameObject* root = Instantiate(Resources::LoadPrefab("Prefabs/Tuned"));
+    ASSERT_TRUE(root);
+    GameObject* tuned = Child(root, "Tuned");
+    GameObject* plain = Child(root, "Plain");
+    ASSERT_TRUE(tuned && plain);
+
+    // Every path was found before any override applied, so renaming Body hid nothing.
+    EXPECT_EQ(Child(tuned, "Body"), nullptr);
+    GameObject* front = Child(tuned, "Chassis/FrontWheel");
+    ASSERT_TRUE(front);
+    EXPECT_FLOAT_EQ(front->GetComponent<Wheel>()->radius, 0.9f);
+    ExpectNear(front->transform()->localScale(), {2, 2, 2});
+    ExpectNear(front->transform()->localPosition(), {0, 0, 1});
+    ExpectNear(Child(tuned, "Chassis/FrontWheel/Rim")->transform()->localPosition(), {0, 1, 0});
+
+    GameObject* back = Child(tuned, "Chassis/BackWheel");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_EQ(back->layer(), 8);
+    EXPECT_EQ(back->tag(), "Player");
+    Wheel* backWheel = back->GetComponent<Wheel>();
+    EXPECT_TRUE(backWheel->enabled());
+    EXPECT_FLOAT_EQ(backWheel->radius, 0.35f);
+    // An added component's references count from the file that overrides, not the copy.
+    auto* probe = back->GetComponent<AwakeProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->partner.Get(), plain->GetComponent<AwakeProbe>());
+    ASSERT_TRUE(Child(tuned, "Chassis/BackWheel/Hubcap"));
+    // The copy's own references still follow its tree.
+    EXPECT_EQ(tuned->GetComponent<Car>()->wheel.Get(), front->GetComponent<Wheel>());
+
+    // The other copy and the prefab itself are untouched.
+    EXPECT_FLOAT_EQ(Child(plain, "Body/FrontWheel")->GetComponent<Wheel>()->radius, 0.3f);
+    EXPECT_FALSE(Child(plain, "Body/BackWheel")->activeSelf());
+    GameObject* car = Instantiate(Resources::LoadPrefab("Prefabs/Car"));
+    EXPECT_EQ(Child(car, "Body/BackWheel")->transform()->childCount(), 0);
+}
+
+TEST_F(PrefabTest, TheRectKeyMakesAnObjectWithARectTransformPlacedByItsFields) {
+    GameObject* panel = Instantiate(Resources::LoadPrefab("Prefabs/Panel"));
+    ASSERT_TRUE(panel);
+    RectTransform* root = RectTransform::Of(panel);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->rect(), (Rect{-360, -640, 720, 1280}));
+    RectTransform* title = RectTransform::Of(Child(panel, "Title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->anchorMin(), Vector2(0, 1));
+    EXPECT_EQ(title->pivot(), Vector2(0.5f, 1));
+    EXPECT_EQ(title->rect().size(), Vector2(680, 100));
+    // x and y come from the rectangle, z from "position".
+    ExpectNear(title->localPosition(), {0, 630, 5});
+    EXPECT_EQ(RectTransform::Of(Child(panel, "Marker")), nullptr);
+
+    // A copy of a live UI tree keeps its rect transforms; a copied prefab's rect is overridden by field.
+    title->SetAnchoredPosition({4, -20});
+    GameObject* again = Instantiate(panel);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(RectTransform::Of(Child(again, "Title")));
+    EXPECT_EQ(RectTransform::Of(Child(again, "Title"))->layout(), title->layout());
+    std::string error;
+    auto holder = PrefabLoader::Parse(OrderedJson::parse(R"({"children": [{"prefab": "Prefabs/Panel",
+        "rect": {"sizeDelta": [100, 200]}, "overrides": {"Title": {"rect": {"anchoredPosition": [0, 0]}}}}]})"),
+                                      "inline", "Holder", &error);
+    ASSERT_TRUE(holder) << error;
+    GameObject* copy = Instantiate(*holder);
+    ASSERT_TRUE(copy);
+    RectTransform* small = RectTransform::Of(Child(copy, "Panel"));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->sizeDelta(), Vector2(100, 200));
+    EXPECT_EQ(small->pivot(), Vector2(0.5f, 0.5f));
+    RectTransform* smallTitle = RectTransform::Of(Child(copy, "Panel/Title"));
+    EXPECT_EQ(smallTitle->anchoredPosition(), Vector2(0, 0));
+    EXPECT_EQ(smallTitle->sizeDelta(), Vector2(-40, 100));
+    ExpectNear(smallTitle->localPosition(), {0, 100, 5});
+}
+
+TEST_F(PrefabTest, ABadRectIsRefusedWithTheFieldItNames) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"rect": {"anchorMin": [0]}})", "'rect': 'anchorMin': expected an array of 2 numbers"},
+        {R"({"rect": {"size": [1, 1]}})", "'rect': RectLayout has no field 'size'"},
+        {R"({"rect": true})", "'rect': expected a RectLayout (a JSON object of its fields)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(PrefabLoader::Parse(OrderedJson::parse(c.json), "inline", "Bad", &error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+}
+
+TEST_F(PrefabTest, RecordsAndNamedEnumsOfALiveObjectFollowItsCopy) {
+    GameObject* original = GameObject::Create("Guard");
+    GameObject* post = GameObject::Create("Post", original->transform());
+    auto* patrol = original->AddComponent<Patrol>();
+    patrol->month = Month::Oct;
+    patrol->waypoints = {{{1, 2, 3}, 4, post}};
+    patrol->route.gear = Gear::Park;
+    patrol->route.home.marker = original;
+
+    GameObject* copy = Instantiate(original);
+    ASSERT_TRUE(copy);
+    auto* copied = copy->GetComponent<Patrol>();
+    EXPECT_EQ(copied->month, Month::Oct);
+    EXPECT_EQ(copied->route.gear, Gear::Park);
+    ASSERT_EQ(copied->waypoints.size(), 1u);
+    EXPECT_EQ(copied->waypoints[0].position, Vector3(1, 2, 3));
+    EXPECT_EQ(copied->waypoints[0].marker.Get(), Child(copy, "Post"));
+    EXPECT_EQ(copied->route.home.marker.Get(), copy);
 }
