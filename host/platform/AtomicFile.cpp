@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "host/core/HostLog.h"
+#include "host/platform/FileRead.h"
 
 namespace host {
 namespace {
@@ -138,60 +139,7 @@ int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
 }
 
 AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::size_t maxBytes) {
-    maxBytes = std::min(maxBytes, SIZE_MAX - 1);  // one byte past the limit must still count
-    ReadResult result;
-    auto failed = [&](const char* step) {
-        result.status = ReadResult::Status::Failed;
-        result.error = fmt::format("{} failed ({})", step, std::strerror(errno));
-        result.content.clear();
-        return result;
-    };
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            result.status = ReadResult::Status::Missing;
-            return result;
-        }
-        return failed("open");
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return failed("fstat");
-    if (!S_ISREG(info.st_mode)) {
-        result.status = ReadResult::Status::Failed;
-        result.error = "not a regular file";
-        return result;
-    }
-    result.size = static_cast<std::uintmax_t>(info.st_size);
-    if (result.size > maxBytes) {
-        result.status = ReadResult::Status::TooLarge;
-        return result;
-    }
-    // The size can be stale (a file still growing, or one that reports none): read to the end,
-    // but never more than one byte past the limit.
-    result.content.resize(std::min<std::uintmax_t>(result.size, maxBytes) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == result.content.size()) {
-            if (filled > maxBytes) break;
-            result.content.resize(std::min(maxBytes + 1, std::max<std::size_t>(filled * 2, 4096)));
-        }
-        ssize_t n = ::read(fd.get(), result.content.data() + filled, result.content.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed("read");
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled > maxBytes) {
-        result.status = ReadResult::Status::TooLarge;
-        result.size = std::max<std::uintmax_t>(result.size, filled);
-        result.content.clear();
-        return result;
-    }
-    result.content.resize(filled);
-    result.status = ReadResult::Status::Ok;
-    return result;
+    return ReadFileLimited(file, maxBytes);
 }
 
 bool AtomicFile::IsTemporaryFor(const std::filesystem::path& target, std::string_view name) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/platform/FileRead.h"
+
 namespace host {
 
 class AtomicFile {
@@ -30,20 +32,8 @@ class AtomicFile {
     // Answers how many were removed.
     static int RemoveStaleTemporaries(const std::filesystem::path& target);
 
-    struct ReadResult {
-        enum class Status {
-            Ok,        // content holds the whole file
-            Missing,   // no such file (or a folder on the way is not one)
-            TooLarge,  // more than the limit; size tells how much (when the file says), nothing read
-            Failed,    // it exists but cannot be read: error says why
-        };
-        Status status = Status::Failed;
-        std::string content;
-        std::uintmax_t size = 0;
-        std::string error;
-    };
-    // The whole file when it holds at most maxBytes. A larger file is refused from its size
-    // alone, before any reading, or as soon as the reading passes the limit.
+    using ReadResult = FileReadResult;
+    // The whole file when it holds at most maxBytes (see ReadFileLimited).
     static ReadResult Read(const std::filesystem::path& file, std::size_t maxBytes);
 };
 
