@@ -26,7 +26,7 @@ void EventHandler::Invoke(const EventArgs& args) const {
 }
 
 void Event::AddListener(const EventKey& key, const EventHandler& handler) {
-    Log::Critical("Event AddListener: " + key.ToString());
+    Log::Critical("Event AddListener: ", key.ToString());
     _IsListenerCanAdd(key, handler);
 }
 
@@ -36,7 +36,7 @@ void Event::RemvoeListener(const EventKey& key, const EventHandler& handler) {
 
 void Event::_IsListenerCanAdd(const EventKey& key, const EventHandler& handler) {
     if (handler.IsNull()) {
-        Log::Error("Add Listener Is Null..." + key.ToString());
+        Log::Error("Add Listener Is Null...", key.ToString());
         return;
     }
     EventBuffer[key].push_back(std::make_shared<Slot>(Slot{handler}));
@@ -44,12 +44,12 @@ void Event::_IsListenerCanAdd(const EventKey& key, const EventHandler& handler) 
 
 void Event::_IsListenerCanRemove(const EventKey& key, const EventHandler& handler) {
     if (handler.IsNull()) {
-        Log::Error("Remove Listener Is Null..." + key.ToString());
+        Log::Error("Remove Listener Is Null...", key.ToString());
         return;
     }
     auto it = EventBuffer.find(key);
     if (it == EventBuffer.end()) {
-        Log::Error("The Key Is Non-Exist In Delegate List..." + key.ToString());
+        Log::Error("The Key Is Non-Exist In Delegate List...", key.ToString());
         return;
     }
     HandlerList& list = it->second;
@@ -68,23 +68,22 @@ void Event::_IsListenerCanRemove(const EventKey& key, const EventHandler& handle
 Event::HandlerList Event::_Dispatch(const EventKey& key) {
     auto it = EventBuffer.find(key);
     if (it == EventBuffer.end()) {
-        Log::Warning("This event key is not exist: " + key.ToString());
+        Log::Warning("This event key is not exist: ", key.ToString());
         return {};
     }
     return it->second;
 }
 
 void Event::DispatchArgs(const EventKey& key, const EventArgs& args) {
-    Log::Critical("Event Dispatch: " + key.ToString());
+    Log::Critical("Event Dispatch: ", key.ToString());
     // The snapshot keeps the walk valid while handlers change the live list; a handler
     // added meanwhile waits for the next dispatch.
     const HandlerList snapshot = _Dispatch(key);
     for (const std::shared_ptr<Slot>& slot : snapshot) {
         if (slot->removed) continue;
         if (slot->handler.TargetGone()) {
-            Log::Warning(
-                "Event Dispatch: skipped a handler whose object was destroyed without removing it: " +
-                key.ToString());
+            Log::Warning("Event Dispatch: skipped a handler whose object was destroyed without removing it: ",
+                         key.ToString());
             continue;
         }
         slot->handler.Invoke(args);

@@ -135,7 +135,7 @@ host::Color ObjectExtend::ConvertToColor(std::string_view colorString) {
     char* end = nullptr;
     unsigned long value = std::strtoul(text.c_str(), &end, 16);
     if (text.empty() || (end && *end != '\0')) {
-        Log::Error("ConvertToColor: '" + text + "' is not a hexadecimal colour");
+        Log::Error("ConvertToColor: '", text, "' is not a hexadecimal colour");
         value = 0;
     }
     auto channel = [&](int shift) { return static_cast<float>((value >> shift) & 0xFF) / 255.0f; };

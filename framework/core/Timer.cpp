@@ -209,7 +209,7 @@ void TimerManager::Invoke(const std::string& key, float delayTime, std::function
 void TimerManager::Invoke(const std::string& key, float delayTime, const host::Object* target,
                           std::function<void()> finishCallBack) {
     if (!target) {
-        Log::Error("TimerManager Invoke: no target for the delay of group " + key +
+        Log::Error("TimerManager Invoke: no target for the delay of group ", key,
                    "; use the form without a target for callbacks that touch no object");
         return;
     }
