@@ -464,3 +464,29 @@ TEST_F(TimerTest, ADelayWithoutItsTargetIsRefused) {
     EXPECT_TRUE(log.Contains("close"));
     EXPECT_TRUE(TimerManager::helper.empty());
 }
+
+TEST_F(TimerTest, DelaysLeaveTheirGroupInAnyOrderAndTheGroupGoesWithTheLast) {
+    // Mixed delays in one group fire out of start order; one timer object is destroyed by
+    // hand on the way. The group keeps the rest in start order and goes with the last one.
+    const float delays[] = {0.5f, 0.2f, 0.9f, 0.2f, 0.7f, 0.1f};
+    std::vector<int> fired;
+    for (int i = 0; i < 6; ++i) TimerManager::Invoke("mixed", delays[i], [&fired, i] { fired.push_back(i); });
+    const TimerGroup& group = TimerManager::helper.at("mixed");
+    ASSERT_EQ(group.size(), 6u);
+    host::Ref<host::GameObject> dropped(group.Timers()[4]->gameObject());
+    host::DestroyImmediate(dropped.Get());
+    EXPECT_EQ(group.size(), 5u);
+
+    engine.RunFor(0.25f);
+    EXPECT_EQ(fired, (std::vector<int>{5, 1, 3}));
+    std::vector<Timer*> left = TimerManager::helper.at("mixed").Timers();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->Item.DelayTime, 0.5f);
+    EXPECT_EQ(left[1]->Item.DelayTime, 0.9f);
+    EXPECT_EQ(Group("mixed")->childCount(), 2);
+
+    engine.RunFor(1.0f);
+    EXPECT_EQ(fired, (std::vector<int>{5, 1, 3, 0, 2}));
+    EXPECT_TRUE(TimerManager::helper.empty());
+    EXPECT_EQ(Group("mixed"), nullptr) << "a timer destroyed by hand does not keep its group alive";
+}
