@@ -1,6 +1,7 @@
 // Timers on the frame clock (game time). Timer: a component its owner drives by hand
 // (one-shot delay, counting-up repetition, whole-second count-down sharing CurrentTime).
-// TimerManager: fire-and-forget delays in named groups, cancellable by group.
+// TimerManager: fire-and-forget delays in named groups, cancellable by group, optionally
+// bound to an object whose destruction skips them.
 // STimer: count-down, endless repetition or one-shot delay attached to any object.
 #pragma once
 

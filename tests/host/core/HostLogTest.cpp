@@ -31,7 +31,7 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // "line 0007" padded to 28 characters: 31 bytes in the file with its prefix and line end.
-std::string fmt_line(int i) {
+std::string NumberedLine(int i) {
     std::string text = std::to_string(i);
     text = "line " + std::string(4 - text.size(), '0') + text;
     return text + std::string(28 - text.size(), '.');
@@ -92,19 +92,21 @@ TEST_F(HostLogTest, AListenerThatLogsNeitherDeadlocksNorRecursesForever) {
 }
 
 TEST_F(HostLogTest, AListenerMayRemoveItselfOrAnotherWhileItRuns) {
-    int second = 0;
-    int secondId = HostLog::AddListener([&](LogChannel, std::string_view) { ++second; });
-    int firstId = 0;
-    int first = 0;
+    int before = 0, first = 0, after = 0;
+    int beforeId = HostLog::AddListener([&](LogChannel, std::string_view) { ++before; });
+    int firstId = 0, afterId = 0;
     firstId = HostLog::AddListener([&](LogChannel, std::string_view) {
         ++first;
         HostLog::RemoveListener(firstId);
-        HostLog::RemoveListener(secondId);
+        HostLog::RemoveListener(beforeId);
+        HostLog::RemoveListener(afterId);
     });
+    afterId = HostLog::AddListener([&](LogChannel, std::string_view) { ++after; });
     MustFinish([] { HostLog::Plain("once"); });
     MustFinish([] { HostLog::Plain("twice"); });
+    EXPECT_EQ(before, 1) << "it ran before the removal";
     EXPECT_EQ(first, 1);
-    EXPECT_LE(second, 1) << "removed during the first line, at most that line reached it";
+    EXPECT_EQ(after, 0) << "removed before this line reached it";
 }
 
 TEST_F(HostLogTest, RemovingAListenerWaitsForItsCallOnAnotherThread) {
@@ -174,7 +176,7 @@ TEST_F(HostLogTest, TheLogFileRotatesAtItsSizeLimitAndKeepsTwoOldFiles) {
     ASSERT_TRUE(HostLog::OpenFile(file));
     std::vector<std::string> lines;
     for (int i = 0; i < 60; ++i) {
-        lines.push_back(fmt_line(i));
+        lines.push_back(NumberedLine(i));
         HostLog::Plain(lines.back());
     }
     // A line longer than the limit is still written whole, into a fresh file.
@@ -204,12 +206,12 @@ TEST_F(HostLogTest, EveryLineSurvivesRotationInTheKeptFiles) {
     const fs::path file = dir / "gulpan.log";
     HostLog::SetFileSizeLimit(1000);
     ASSERT_TRUE(HostLog::OpenFile(file));
-    for (int i = 0; i < 70; ++i) HostLog::Plain(fmt_line(i));
+    for (int i = 0; i < 70; ++i) HostLog::Plain(NumberedLine(i));
     HostLog::CloseFile();
     // 70 lines of 31 bytes fit in three files of 1000 bytes: none may be lost.
     std::string all = ReadAll(dir / "gulpan.log.2") + ReadAll(dir / "gulpan.log.1") + ReadAll(file);
     std::string expected;
-    for (int i = 0; i < 70; ++i) expected += "  " + fmt_line(i) + "\n";
+    for (int i = 0; i < 70; ++i) expected += "  " + NumberedLine(i) + "\n";
     EXPECT_EQ(all, expected);
     for (const char* name : {"gulpan.log", "gulpan.log.1", "gulpan.log.2"})
         EXPECT_LE(fs::file_size(dir / name), 1000u) << name;
