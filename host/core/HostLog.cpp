@@ -95,16 +95,14 @@ void Rotate(LogState& s) {
     }
     std::filesystem::rename(s.path, Kept(s.path, 1), ec);
     const bool moved = !ec;
+    // A fresh file, or the old one again when it could not be moved.
     s.file = OpenAppend(s.path);
-    if (s.file) {
-        s.fileSize = moved ? 0 : std::filesystem::file_size(s.path, ec);
-        if (ec) s.fileSize = 0;
-        return;
-    }
     // The fresh file cannot be made: go on in the moved one rather than lose lines.
-    if (moved) s.file = OpenAppend(Kept(s.path, 1));
+    if (!s.file && moved) s.file = OpenAppend(Kept(s.path, 1));
+    // Counted from here, so a file that cannot be moved is tried again only after another
+    // limit's worth of lines, not on every line.
     s.fileSize = 0;
-    std::fprintf(stderr, "E [log] cannot rotate the log file %s\n", s.path.c_str());
+    if (!moved || !s.file) std::fprintf(stderr, "E [log] cannot rotate the log file %s\n", s.path.c_str());
 }
 
 void WriteFileLine(LogState& s, LogChannel channel) {

@@ -216,3 +216,18 @@ TEST_F(HostLogTest, EveryLineSurvivesRotationInTheKeptFiles) {
     for (const char* name : {"gulpan.log", "gulpan.log.1", "gulpan.log.2"})
         EXPECT_LE(fs::file_size(dir / name), 1000u) << name;
 }
+
+TEST_F(HostLogTest, ALogFileThatCannotBeMovedAsideKeepsEveryLine) {
+    // Folders in the way of both kept names: nothing can be renamed.
+    for (const char* name : {"gulpan.log.1/x", "gulpan.log.2/x"}) fs::create_directories(dir / name);
+    const fs::path file = dir / "gulpan.log";
+    HostLog::SetFileSizeLimit(100);
+    ASSERT_TRUE(HostLog::OpenFile(file));
+    std::string expected;
+    for (int i = 0; i < 10; ++i) {
+        HostLog::Plain(NumberedLine(i));
+        expected += "  " + NumberedLine(i) + "\n";
+    }
+    HostLog::CloseFile();
+    EXPECT_EQ(ReadAll(file), expected);
+}
