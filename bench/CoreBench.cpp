@@ -1,6 +1,9 @@
 // Frame cost of the engine host and the framework core at city scale.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "framework/core/EventControl.h"
 #include "framework/core/Log.h"
 #include "framework/core/Timer.h"
@@ -57,21 +60,34 @@ struct Listener : host::Behaviour {
     void OnScore(int s) { score += s; }
 };
 
-// One dispatch reaching 50 handlers, with the tracing lines switched off.
+// One dispatch reaching 50 handlers: Arg 0 with the tracing lines switched off, Arg 1 with
+// the default switches and the lines going to a log file, as in the game.
 void BM_EventDispatch(benchmark::State& state) {
-    NembraEngine::Log::IsCritical = false;
-    host::Engine engine;
-    std::vector<Listener*> listeners;
-    for (int i = 0; i < 50; ++i) {
-        auto* l = host::GameObject::Create("L")->AddComponent<Listener>();
-        NembraEngine::EventControl::AddListener(l, "ScoreUpdate",
-                                                NembraEngine::EventHandler::Bind(l, &Listener::OnScore));
-        listeners.push_back(l);
+    const bool tracing = state.range(0) != 0;
+    NembraEngine::Log::IsCritical = tracing;
+    host::HostLog::SetStderrEnabled(false);
+    const std::filesystem::path logFile =
+        std::filesystem::temp_directory_path() / "gulpan_bench_dispatch.log";
+    if (tracing) host::HostLog::OpenFile(logFile);
+    {
+        host::Engine engine;
+        std::vector<Listener*> listeners;
+        for (int i = 0; i < 50; ++i) {
+            auto* l = host::GameObject::Create("L")->AddComponent<Listener>();
+            NembraEngine::EventControl::AddListener(l, "ScoreUpdate",
+                                                    NembraEngine::EventHandler::Bind(l, &Listener::OnScore));
+            listeners.push_back(l);
+        }
+        for (auto _ : state) NembraEngine::EventControl::Dispatch(nullptr, "ScoreUpdate", 3);
+        for (auto* l : listeners) NembraEngine::EventControl::RemvoeListener(l);
     }
-    for (auto _ : state) NembraEngine::EventControl::Dispatch(nullptr, "ScoreUpdate", 3);
-    for (auto* l : listeners) NembraEngine::EventControl::RemvoeListener(l);
+    if (tracing) {
+        host::HostLog::CloseFile();
+        std::filesystem::remove(logFile);
+    }
+    host::HostLog::SetStderrEnabled(true);
     NembraEngine::Log::IsCritical = true;
 }
-BENCHMARK(BM_EventDispatch);
+BENCHMARK(BM_EventDispatch)->Arg(0)->Arg(1);
 
 }  // namespace

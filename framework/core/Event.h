@@ -1,6 +1,8 @@
 // The event bus itself: per key, the handlers in registration order. A dispatch walks a
 // snapshot of the key's list, so handlers may add and remove listeners (also under the
 // key being dispatched) and dispatch again from inside a handler. Logs through Log.
+// A key's list is shared with the dispatches walking it and copied only when a handler
+// changes it meanwhile, so a dispatch copies nothing.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,7 @@ class Event : public IEvent {
         bool removed = false;
     };
     using HandlerList = std::vector<std::shared_ptr<Slot>>;
+    using SharedList = std::shared_ptr<const HandlerList>;
 
     void AddListener(const EventKey& key, const EventHandler& handler) override;
     void RemvoeListener(const EventKey& key, const EventHandler& handler) override;
@@ -31,14 +34,17 @@ class Event : public IEvent {
     // Removes the first equal handler; an empty list found here drops its key.
     void _IsListenerCanRemove(const EventKey& key, const EventHandler& handler);
     // A snapshot of the key's handlers; empty, with a warning, when the key is absent.
-    HandlerList _Dispatch(const EventKey& key);
+    SharedList _Dispatch(const EventKey& key);
 
     bool ContainsKey(const EventKey& key) const { return EventBuffer.count(key) != 0; }
     // Handlers currently registered under the key (0 when absent).
     size_t ListenerCount(const EventKey& key) const;
 
   private:
-    std::unordered_map<EventKey, HandlerList> EventBuffer;
+    // The key's list, ready to change: copied first when a dispatch still walks it.
+    HandlerList& Writable(std::shared_ptr<HandlerList>& list);
+
+    std::unordered_map<EventKey, std::shared_ptr<HandlerList>> EventBuffer;
 };
 
 }  // namespace NembraEngine

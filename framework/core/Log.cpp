@@ -28,29 +28,7 @@ const char* Tag(LEVEL level) {
     }
 }
 
-std::string LocalClock() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
-    return buf;
-}
-
-}  // namespace
-
-void Log::_Emit(LEVEL level, const std::string& content) {
-    std::string line = LocalClock();
-    line += Tag(level);
-    line += content;
-    _SetDebugLog(line, level);
-}
-
-void Log::OpenReporter() {
-    if (auto reporter = host::Resources::LoadPrefab("Reporter")) host::Instantiate(reporter);
-}
-
-std::string Log::_GetLogModeColor(LEVEL level) {
+const char* Colour(LEVEL level) {
     switch (level) {
         case LEVEL::debug:
             return "#FFFFFF";
@@ -67,9 +45,21 @@ std::string Log::_GetLogModeColor(LEVEL level) {
     }
 }
 
-void Log::_SetDebugLog(const std::string& content, LEVEL level) {
-    if (!IsOpen) return;
-    std::string message = "<color=" + _GetLogModeColor(level) + ">" + content + "</color>";
+// "HH:mm:ss" of the local time, formatted once a second per thread.
+const char* LocalClock() {
+    thread_local std::time_t last = -1;
+    thread_local char text[16] = "";
+    std::time_t now = std::time(nullptr);
+    if (now != last) {
+        last = now;
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    }
+    return text;
+}
+
+void ToHost(LEVEL level, std::string_view message) {
     switch (level) {
         case LEVEL::warning:
             host::HostLog::Warning(message);
@@ -81,6 +71,37 @@ void Log::_SetDebugLog(const std::string& content, LEVEL level) {
             host::HostLog::Plain(message);
             break;
     }
+}
+
+}  // namespace
+
+std::string Log::_BeginLine(LEVEL level) {
+    std::string line;
+    line.reserve(160);
+    line += "<color=";
+    line += Colour(level);
+    line += '>';
+    line += LocalClock();
+    line += Tag(level);
+    return line;
+}
+
+void Log::_EndLine(LEVEL level, std::string& message) {
+    message += "</color>";
+    ToHost(level, message);
+}
+
+void Log::OpenReporter() {
+    if (auto reporter = host::Resources::LoadPrefab("Reporter")) host::Instantiate(reporter);
+}
+
+std::string Log::_GetLogModeColor(LEVEL level) {
+    return Colour(level);
+}
+
+void Log::_SetDebugLog(const std::string& content, LEVEL level) {
+    if (!IsOpen) return;
+    ToHost(level, "<color=" + _GetLogModeColor(level) + ">" + content + "</color>");
 }
 
 }  // namespace NembraEngine

@@ -91,16 +91,22 @@ bool ObjectExtend::IsExistComponent(host::Transform* tr, std::string_view typeNa
 STimer* ObjectExtend::StartTimer(host::GameObject* o, float endTime, std::function<void(float)> callBack) {
     if (!o) return nullptr;
     STimer* timer = o->AddComponent<STimer>();
+    if (!timer) return nullptr;
+    // The first call comes at once and may destroy the object.
+    host::Ref<STimer> alive(timer);
     timer->StartTimer(endTime, std::move(callBack));
-    return timer;
+    return alive.Get();
 }
 
 STimer* ObjectExtend::StartTimer(host::GameObject* o, float endTime, float jiangeTime,
                                  std::function<void(float)> callBack) {
     if (!o) return nullptr;
     STimer* timer = o->AddComponent<STimer>();
+    if (!timer) return nullptr;
+    // The first call comes at once and may destroy the object.
+    host::Ref<STimer> alive(timer);
     timer->StartTimer(endTime, jiangeTime, std::move(callBack));
-    return timer;
+    return alive.Get();
 }
 
 STimer* ObjectExtend::InvokeRepeating(host::GameObject* o, float delayTime, float jiangeTime,
@@ -129,7 +135,7 @@ host::Color ObjectExtend::ConvertToColor(std::string_view colorString) {
     char* end = nullptr;
     unsigned long value = std::strtoul(text.c_str(), &end, 16);
     if (text.empty() || (end && *end != '\0')) {
-        Log::Error("ConvertToColor: '" + text + "' is not a hexadecimal colour");
+        Log::Error("ConvertToColor: '", text, "' is not a hexadecimal colour");
         value = 0;
     }
     auto channel = [&](int shift) { return static_cast<float>((value >> shift) & 0xFF) / 255.0f; };

@@ -45,7 +45,7 @@ class SceneSingleton : public BaseBehaviour {
     static T* Existing() { return instance.IsUsable() ? instance.Get() : nullptr; }
 
     void Awake() override {
-        Log::Critical(host::TypeName<T>() + " Awake...");
+        Log::Critical(host::TypeName<T>(), " Awake...");
         host::DontDestroyOnLoad(gameObject());
         if (!instance.IsUsable()) {
             instance = static_cast<T*>(this);

@@ -7,6 +7,13 @@ namespace NembraEngine {
 
 // --- Timer ---
 
+// Callbacks may destroy the timer (or its object, or the manager's object): each one runs
+// from a copy, with a Ref taken before and checked after, before any member is touched.
+
+Timer::~Timer() {
+    if (_group) _group->Unlink(this);
+}
+
 void Timer::StartInvoke() {
     Component::Invoke("FinishInvoke", Item.DelayTime, [this] { FinishInvoke(); });
 }
@@ -14,12 +21,22 @@ void Timer::StartInvoke() {
 void Timer::StartInvoke(float delayTime, std::function<void()> finishCallBack) {
     Item.DelayTime = delayTime;
     Item.FinishCallBack = std::move(finishCallBack);
+    Item.Target = nullptr;
+    Item.HasTarget = false;
     StartInvoke();
 }
 
 void Timer::FinishInvoke() {
-    // A failing callback propagates: the timer then stays in its group, as documented.
-    if (Item.FinishCallBack) Item.FinishCallBack();
+    const bool targetGone = Item.HasTarget && !Item.Target.IsUsable();
+    if (Item.FinishCallBack && !targetGone) {
+        host::Ref<Timer> self(this);
+        // A manager delay fires once, so its callback can be handed over; a hand-driven
+        // timer keeps its own for a later StartInvoke().
+        std::function<void()> callback = _group ? std::move(Item.FinishCallBack) : Item.FinishCallBack;
+        // A failing callback propagates: the timer then stays in its group, as documented.
+        callback();
+        if (!self) return;
+    }
     CancelInvoke("FinishInvoke");
     TimerManager::Remove(this);
 }
@@ -34,7 +51,12 @@ void Timer::StartInvokeRepeating(float endTime, float jiangeTime, std::function<
 
 void Timer::KInvokeRepeating() {
     CurrentTime += _jiangeTime;
-    if (_callBack) _callBack();
+    if (_callBack) {
+        host::Ref<Timer> self(this);
+        std::function<void()> callback = _callBack;
+        callback();
+        if (!self) return;
+    }
     if (CurrentTime >= _endTime) CancelInvoke("KInvokeRepeating");
 }
 
@@ -47,10 +69,14 @@ void Timer::StartTimer(float endTime, std::function<void()> tmpCallBack) {
 }
 
 host::Routine Timer::CountDownChain(std::function<void()> callBack) {
+    host::Ref<Timer> self(this);
     while (true) {
         co_await host::WaitSeconds{1.0f};
         CurrentTime -= 1;
-        if (callBack) callBack();
+        if (callBack) {
+            callBack();
+            if (!self) co_return;
+        }
         if (!(CurrentTime >= 1 && _isTicking)) {
             _isTicking = false;
             co_return;
@@ -85,64 +111,140 @@ long long Timer::GetElapsedTime(const std::function<void()>& callback) {
         .count();
 }
 
+// --- TimerGroup ---
+
+TimerGroup::TimerGroup(std::string key, host::GameObject* object, uint64_t managerId)
+    : _key(std::move(key)), _object(object), _managerId(managerId) {}
+
+TimerGroup::~TimerGroup() {
+    UnlinkAll();
+}
+
+std::vector<Timer*> TimerGroup::Timers() const {
+    std::vector<Timer*> timers;
+    timers.reserve(_count);
+    for (Timer* t = _first; t; t = t->_next) timers.push_back(t);
+    return timers;
+}
+
+void TimerGroup::Append(Timer* timer) {
+    if (timer->_group) timer->_group->Unlink(timer);
+    timer->_group = this;
+    timer->_prev = _last;
+    timer->_next = nullptr;
+    if (_last) {
+        _last->_next = timer;
+    } else {
+        _first = timer;
+    }
+    _last = timer;
+    ++_count;
+}
+
+void TimerGroup::Unlink(Timer* timer) {
+    if (timer->_group != this) return;
+    if (timer->_prev) {
+        timer->_prev->_next = timer->_next;
+    } else {
+        _first = timer->_next;
+    }
+    if (timer->_next) {
+        timer->_next->_prev = timer->_prev;
+    } else {
+        _last = timer->_prev;
+    }
+    timer->_group = nullptr;
+    timer->_prev = timer->_next = nullptr;
+    --_count;
+}
+
+void TimerGroup::UnlinkAll() {
+    for (Timer* t = _first; t;) {
+        Timer* next = t->_next;
+        t->_group = nullptr;
+        t->_prev = t->_next = nullptr;
+        t = next;
+    }
+    _first = _last = nullptr;
+    _count = 0;
+}
+
 // --- TimerManager ---
 
-host::Transform* TimerManager::GroupObject(const std::string& key) {
-    TimerManager* manager = Existing();
+Timer* TimerManager::StartDelay(const std::string& key, float delayTime,
+                                std::function<void()> finishCallBack) {
+    TimerManager* manager = Instance();
     if (!manager) return nullptr;
-    host::Transform* root = manager->transform();
-    for (int i = 0; i < root->childCount(); ++i) {
-        host::Transform* child = root->GetChild(i);
-        if (child->name() == key && !child->gameObject()->IsDestroying()) return child;
+    const uint64_t managerId = manager->GetInstanceID();
+
+    auto it = helper.find(key);
+    // A group left by a manager that is on its way out (or whose object went some other
+    // way) goes with that object; this delay starts a new group under this manager.
+    if (it != helper.end() && (it->second.ManagerId() != managerId || !it->second.IsUsable())) {
+        if (it->second.IsUsable()) host::Destroy(it->second.Object());
+        helper.erase(it);
+        it = helper.end();
     }
-    return nullptr;
+    if (it == helper.end()) {
+        host::GameObject* groupObject = host::GameObject::Create(key, manager->transform());
+        if (!groupObject) return nullptr;
+        it = helper.try_emplace(key, key, groupObject, managerId).first;
+    }
+    TimerGroup& group = it->second;
+    // Made under its group at once: the same layout, without a second move.
+    host::GameObject* timerObject = host::GameObject::Create("Timer", group.Object()->transform());
+    if (!timerObject) return nullptr;
+    Timer* timer = timerObject->AddComponent<Timer>();
+    if (!timer) return nullptr;
+    timer->Item.DelayTime = delayTime;
+    timer->Item.FinishCallBack = std::move(finishCallBack);
+    group.Append(timer);
+    return timer;
 }
 
 void TimerManager::Invoke(const std::string& key, float delayTime, std::function<void()> finishCallBack) {
-    TimerManager* manager = Instance();
-    if (!manager) return;
-    host::GameObject* timerObject = host::GameObject::Create("Timer", manager->transform());
-    Timer* timer = timerObject->AddComponent<Timer>();
-    timer->Item.DelayTime = delayTime;
-    timer->Item.FinishCallBack = std::move(finishCallBack);
+    if (Timer* timer = StartDelay(key, delayTime, std::move(finishCallBack))) timer->StartInvoke();
+}
 
-    auto it = helper.find(key);
-    if (it != helper.end()) {
-        it->second.emplace_back(timer);
-    } else {
-        helper[key] = {host::Ref<Timer>(timer)};
-        host::GameObject::Create(key, manager->transform());
+void TimerManager::Invoke(const std::string& key, float delayTime, const host::Object* target,
+                          std::function<void()> finishCallBack) {
+    if (!target) {
+        Log::Error("TimerManager Invoke: no target for the delay of group ", key,
+                   "; use the form without a target for callbacks that touch no object");
+        return;
     }
-    if (host::Transform* group = GroupObject(key)) timerObject->transform()->SetParent(group, false);
-    timer->StartInvoke();
+    if (Timer* timer = StartDelay(key, delayTime, std::move(finishCallBack))) {
+        timer->Item.Target = const_cast<host::Object*>(target);
+        timer->Item.HasTarget = true;
+        timer->StartInvoke();
+    }
 }
 
 void TimerManager::Remove(Timer* tmpTimer) {
-    for (auto it = helper.begin(); it != helper.end(); ++it) {
-        auto& list = it->second;
-        auto found = std::find_if(list.begin(), list.end(),
-                                  [&](const host::Ref<Timer>& r) { return r.Get() == tmpTimer; });
-        if (found == list.end()) continue;
-        list.erase(found);
-        host::Destroy(tmpTimer->gameObject());
-        if (list.empty()) {
-            std::string key = it->first;
-            helper.erase(it);
-            if (host::Transform* group = GroupObject(key)) host::Destroy(group->gameObject());
-        }
-        return;
-    }
+    if (!tmpTimer) return;
+    TimerGroup* group = tmpTimer->Group();
+    if (!group) return;
+    group->Unlink(tmpTimer);
+    host::Destroy(tmpTimer->gameObject());
+    if (!group->empty()) return;
+    if (host::GameObject* object = group->Object()) host::Destroy(object);
+    auto it = helper.find(group->Key());
+    if (it != helper.end() && &it->second == group) helper.erase(it);
 }
 
 void TimerManager::CancleInvoke(const std::string& keyName) {
-    if (helper.empty() || !helper.count(keyName)) return;
+    if (helper.empty()) return;
+    auto it = helper.find(keyName);
+    if (it == helper.end()) return;
     // The group's timers go with its object, so none of their callbacks runs.
-    if (host::Transform* group = GroupObject(keyName)) host::Destroy(group->gameObject());
-    helper.erase(keyName);
+    if (host::GameObject* object = it->second.Object()) host::Destroy(object);
+    helper.erase(it);
 }
 
 void TimerManager::OnDestroy() {
-    if (instance.Get() == this) helper.clear();
+    // Only this manager's groups: a replacement made in the same frame keeps its own.
+    const uint64_t id = GetInstanceID();
+    std::erase_if(helper, [id](const auto& entry) { return entry.second.ManagerId() == id; });
 }
 
 // --- STimer ---
@@ -154,14 +256,24 @@ void STimer::StartTimer(float endTime, std::function<void(float)> callback) {
 void STimer::StartTimer(float endTime, float jiangeTime, std::function<void(float)> callback) {
     EndTime = CurTime = endTime;
     FinishAction = std::move(callback);
-    if (FinishAction) FinishAction(endTime);
+    if (FinishAction) {
+        host::Ref<STimer> self(this);
+        std::function<void(float)> action = FinishAction;
+        action(endTime);
+        if (!self) return;
+    }
     Component::InvokeRepeating("CountDown", 0.0f, jiangeTime, [this] { CountDown(); });
 }
 
 void STimer::CountDown() {
     if (StopTimer) return;
     CurTime -= 1;
-    if (FinishAction) FinishAction(CurTime);
+    if (FinishAction) {
+        host::Ref<STimer> self(this);
+        std::function<void(float)> action = FinishAction;
+        action(CurTime);
+        if (!self) return;
+    }
     if (CurTime <= 0) CancelInvoke("CountDown");
 }
 
@@ -172,7 +284,10 @@ void STimer::InvokeRepeating(float delayTime, float jiangeTime, std::function<vo
 }
 
 void STimer::InvokeRepeatingDown() {
-    if (CallBackAction) CallBackAction();
+    // From a copy: the callback may destroy this timer while it runs.
+    if (!CallBackAction) return;
+    std::function<void()> callback = CallBackAction;
+    callback();
 }
 
 void STimer::Invoke(float endTime, std::function<void()> callBack) {
@@ -181,7 +296,13 @@ void STimer::Invoke(float endTime, std::function<void()> callBack) {
 }
 
 void STimer::InvokeDown() {
-    if (CallBackAction) CallBackAction();
+    if (CallBackAction) {
+        host::Ref<STimer> self(this);
+        // Fires once and the timer goes, so the callback can be handed over.
+        std::function<void()> callback = std::move(CallBackAction);
+        callback();
+        if (!self) return;
+    }
     CancelInvoke("InvokeDown");
     host::Destroy(this);
 }

@@ -137,7 +137,7 @@ std::string Tools::FindFileByName(const std::filesystem::path& path, const std::
                                   bool recursive) {
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) {
-        Log::Warning("FindFileByName: no folder " + path.string());
+        Log::Warning("FindFileByName: no folder ", path.string());
         return {};
     }
     return FindIn(path, name);

@@ -19,6 +19,15 @@ struct SwitchGuard {
     }
 };
 
+// Counts how often its text form is built.
+struct Costly {
+    int* built;
+};
+void AppendLogText(std::string& out, const Costly& c) {
+    ++*c.built;
+    out += "costly";
+}
+
 }  // namespace
 
 TEST(LogTest, EachLevelWrapsTheStampedLineInItsColourAndReachesItsChannel) {
@@ -82,4 +91,24 @@ TEST(LogTest, LevelColoursFollowTheirNumbers) {
     EXPECT_EQ(Log::_GetLogModeColor(LEVEL::normal), "#878787");
     EXPECT_EQ(Log::_GetLogModeColor(LEVEL::critical), "#878787");
     EXPECT_EQ(Log::_GetLogModeColor(static_cast<LEVEL>(3)), "#DBDB00");
+}
+
+TEST(LogTest, PiecesAreJoinedAndNothingIsBuiltWhileTheLevelIsOff) {
+    testsupport::LogCapture log;
+    SwitchGuard guard;
+    int built = 0;
+    Log::Critical("Event Dispatch: ", std::string("GameOver"), " #", 3, ' ' == ' ', Costly{&built});
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("[Critical] Event Dispatch: GameOver #3Truecostly</color>"),
+              std::string::npos)
+        << log.Lines()[0].text;
+    EXPECT_EQ(built, 1);
+
+    Log::IsCritical = false;
+    Log::Critical("off: ", Costly{&built});
+    Log::IsCritical = true;
+    Log::IsOpen = false;
+    Log::Critical("closed: ", Costly{&built});
+    EXPECT_EQ(built, 1) << "a line that goes nowhere is never built";
+    EXPECT_EQ(log.Lines().size(), 1u);
 }

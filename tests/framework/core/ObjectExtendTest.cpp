@@ -91,6 +91,21 @@ TEST_F(ObjectExtendTest, InvokeFiresOnceAndTakesItsTimerAway) {
     EXPECT_EQ(reps, 3);
 }
 
+TEST_F(ObjectExtendTest, ACountDownWhoseFirstCallDestroysTheObjectReturnsNoTimer) {
+    GameObject* doomed = GameObject::Create("Doomed");
+    host::Ref<GameObject> alive(doomed);
+    STimer* timer = ObjectExtend::StartTimer(doomed, 3, [&](float) { host::DestroyImmediate(alive.Get()); });
+    EXPECT_EQ(timer, nullptr);
+    EXPECT_FALSE(alive);
+    engine.RunFor(1.0f);
+
+    GameObject* kept = GameObject::Create("Kept");
+    STimer* own = ObjectExtend::StartTimer(
+        kept, 3, 0.5f, [&](float) { host::DestroyImmediate(kept->GetComponent<STimer>()); });
+    EXPECT_EQ(own, nullptr);
+    EXPECT_EQ(kept->GetComponent<STimer>(), nullptr);
+}
+
 TEST_F(ObjectExtendTest, Angle360MapsHeadingsIntoTheFullCircle) {
     struct Case {
         host::Vector3 v;

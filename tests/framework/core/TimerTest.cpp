@@ -291,3 +291,202 @@ TEST_F(TimerTest, AnSTimerRepetitionRunsUntilCleared) {
     EXPECT_FLOAT_EQ(s->CurTime, 0);
     EXPECT_TRUE(s->StopTimer);
 }
+
+namespace {
+
+// An empty scene for loads that sweep the old one away.
+struct EmptySceneLoader : host::SceneLoader {
+    bool Exists(const std::string&) const override { return true; }
+    bool Populate(host::Scene&, const std::string&) override { return true; }
+};
+
+struct Panel : BaseBehaviour {
+    int* closes = nullptr;
+    void Close() { ++*closes; }
+};
+
+}  // namespace
+
+TEST_F(TimerTest, ACallbackThatDestroysItsOwnTimerEndsThatTimerSafely) {
+    // Each way a timer calls back, with a callback that destroys the timer's object (or only
+    // the timer) at once; nothing may touch the timer after the callback returns.
+    using Start = void (*)(host::GameObject*, const std::function<void()>&);
+    struct Case {
+        const char* name;
+        Start start;
+    };
+    const Case cases[] = {
+        {"counting up",
+         [](host::GameObject* o, const std::function<void()>& f) {
+             o->AddComponent<Timer>()->StartInvokeRepeating(10, 1, f);
+         }},
+        {"count-down chain",
+         [](host::GameObject* o, const std::function<void()>& f) {
+             o->AddComponent<Timer>()->StartTimer(3, f);
+         }},
+        {"hand-driven delay",
+         [](host::GameObject* o, const std::function<void()>& f) {
+             o->AddComponent<Timer>()->StartInvoke(0.5f, f);
+         }},
+        {"STimer count-down, first call",
+         [](host::GameObject* o, const std::function<void()>& f) {
+             o->AddComponent<STimer>()->StartTimer(3, [f](float) { f(); });
+         }},
+        {"STimer count-down, later call",
+         [](host::GameObject* o, const std::function<void()>& f) {
+             o->AddComponent<STimer>()->StartTimer(3, [f](float v) {
+                 if (v < 3) f();
+             });
+         }},
+        {"STimer delay", [](host::GameObject* o,
+                            const std::function<void()>& f) { o->AddComponent<STimer>()->Invoke(0.5f, f); }},
+        {"STimer repetition",
+         [](host::GameObject* o, const std::function<void()>& f) {
+             o->AddComponent<STimer>()->InvokeRepeating(0.1f, 0.5f, f);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool wholeObject : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (wholeObject ? ", object destroyed" : ", timer destroyed"));
+            host::GameObject* o = host::GameObject::Create("Timed");
+            host::Ref<host::GameObject> alive(o);
+            int calls = 0;
+            c.start(o, [&calls, o, wholeObject] {
+                ++calls;
+                if (wholeObject) {
+                    host::DestroyImmediate(o);
+                } else {
+                    host::DestroyImmediate(o->GetComponent<host::Behaviour>());
+                }
+            });
+            engine.RunFor(3.0f);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(static_cast<bool>(alive), !wholeObject);
+            if (alive) {
+                EXPECT_EQ(alive->GetComponent<host::Behaviour>(), nullptr);
+                host::DestroyImmediate(alive.Get());
+            }
+        }
+    }
+}
+
+TEST_F(TimerTest, ACallbackThatDestroysTheManagerEndsEveryDelay) {
+    int calls = 0;
+    TimerManager::Invoke("a", 0.5f, [&] {
+        ++calls;
+        host::DestroyImmediate(TimerManager::Instance()->gameObject());
+    });
+    TimerManager::Invoke("a", 0.5f, [&] { calls += 10; });
+    TimerManager::Invoke("b", 0.5f, [&] { calls += 100; });
+    engine.RunFor(1.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(TimerManager::helper.empty());
+    // The next use builds a manager that works.
+    TimerManager::Invoke("a", 0.5f, [&] { calls += 1000; });
+    engine.RunFor(1.0f);
+    EXPECT_EQ(calls, 1001);
+}
+
+TEST_F(TimerTest, ACancelReachesADelayQueuedAfterTheManagerWasReplacedInTheSameFrame) {
+    struct Case {
+        const char* name;
+        void (*replace)();
+    };
+    const Case cases[] = {
+        {"manager destroyed", [] { host::Destroy(TimerManager::Instance()->gameObject()); }},
+        {"manager destroyed at once", [] { host::DestroyImmediate(TimerManager::Instance()->gameObject()); }},
+        {"singletons cleared", [] { SceneSingletonBuffer::Clear(); }},
+    };
+    TimerManager::Instance();
+    const size_t objects = engine.objectCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fired = 0;
+        TimerManager::Invoke("g", 0.5f, [&] { fired += 1; });
+        c.replace();
+        TimerManager::Invoke("g", 0.5f, [&] { fired += 10; });
+        TimerManager::CancleInvoke("g");
+        engine.RunFor(1.0f);
+        EXPECT_EQ(fired, 0);
+        EXPECT_TRUE(TimerManager::helper.empty());
+        EXPECT_EQ(Group("g"), nullptr);
+        EXPECT_EQ(engine.objectCount(), objects) << "no timer object is left behind";
+        // The group works again under the new manager.
+        TimerManager::Invoke("g", 0.5f, [&] { fired += 100; });
+        engine.RunFor(1.0f);
+        EXPECT_EQ(fired, 100);
+        EXPECT_EQ(engine.objectCount(), objects);
+    }
+}
+
+TEST_F(TimerTest, ADelayBoundToAnObjectDoesNotRunOnceThatObjectIsGone) {
+    engine.SetSceneLoader(std::make_unique<EmptySceneLoader>());
+    struct Case {
+        const char* name;
+        void (*destroy)(host::Engine&, Panel*);
+    };
+    const Case cases[] = {
+        {"scene load", [](host::Engine& e, Panel*) { e.RequestSceneLoad("next"); }},
+        {"destroyed", [](host::Engine&, Panel* p) { host::Destroy(p->gameObject()); }},
+        {"destroyed at once", [](host::Engine&, Panel* p) { host::DestroyImmediate(p->gameObject()); }},
+        {"panel component destroyed", [](host::Engine&, Panel* p) { host::Destroy(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int closes = 0;
+        Panel* panel = host::GameObject::Create("UiPanel")->AddComponent<Panel>();
+        panel->closes = &closes;
+        TimerManager::Invoke("close", 0.5f, panel, [panel] { panel->Close(); });
+        TimerManager::Invoke("close", 0.5f, panel, &Panel::Close);
+        engine.RunFor(0.2f);
+        c.destroy(engine, panel);
+        engine.RunFor(1.0f);
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(TimerManager::helper.empty()) << "the skipped delays still leave their group";
+        EXPECT_EQ(Group("close"), nullptr);
+    }
+
+    // A target that lives gets its calls, in both forms.
+    int closes = 0;
+    Panel* panel = host::GameObject::Create("UiPanel")->AddComponent<Panel>();
+    panel->closes = &closes;
+    TimerManager::Invoke("close", 0.5f, panel, [panel] { panel->Close(); });
+    TimerManager::Invoke("close", 0.5f, panel, &Panel::Close);
+    engine.RunFor(1.0f);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(TimerTest, ADelayWithoutItsTargetIsRefused) {
+    int fired = 0;
+    TimerManager::Invoke("close", 0.5f, static_cast<Panel*>(nullptr), [&] { ++fired; });
+    engine.RunFor(1.0f);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(log.Contains("close"));
+    EXPECT_TRUE(TimerManager::helper.empty());
+}
+
+TEST_F(TimerTest, DelaysLeaveTheirGroupInAnyOrderAndTheGroupGoesWithTheLast) {
+    // Mixed delays in one group fire out of start order; one timer object is destroyed by
+    // hand on the way. The group keeps the rest in start order and goes with the last one.
+    const float delays[] = {0.5f, 0.2f, 0.9f, 0.2f, 0.7f, 0.1f};
+    std::vector<int> fired;
+    for (int i = 0; i < 6; ++i) TimerManager::Invoke("mixed", delays[i], [&fired, i] { fired.push_back(i); });
+    const TimerGroup& group = TimerManager::helper.at("mixed");
+    ASSERT_EQ(group.size(), 6u);
+    host::Ref<host::GameObject> dropped(group.Timers()[4]->gameObject());
+    host::DestroyImmediate(dropped.Get());
+    EXPECT_EQ(group.size(), 5u);
+
+    engine.RunFor(0.25f);
+    EXPECT_EQ(fired, (std::vector<int>{5, 1, 3}));
+    std::vector<Timer*> left = TimerManager::helper.at("mixed").Timers();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->Item.DelayTime, 0.5f);
+    EXPECT_EQ(left[1]->Item.DelayTime, 0.9f);
+    EXPECT_EQ(Group("mixed")->childCount(), 2);
+
+    engine.RunFor(1.0f);
+    EXPECT_EQ(fired, (std::vector<int>{5, 1, 3, 0, 2}));
+    EXPECT_TRUE(TimerManager::helper.empty());
+    EXPECT_EQ(Group("mixed"), nullptr) << "a timer destroyed by hand does not keep its group alive";
+}
