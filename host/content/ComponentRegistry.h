@@ -126,7 +126,7 @@ class ComponentRegistry {
         static_assert(!std::is_same_v<T, Transform>, "the transform is built into every object");
         static_assert(std::is_default_constructible_v<T>, "content creates components without arguments");
         ComponentType& type = Add(
-            std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); },
+            std::move(name), typeid(T), []() -> std::unique_ptr<Component> { return MakeComponent<T>(); },
             [] { throw static_cast<T*>(nullptr); });
         return ComponentTypeBuilder<T>(type);
     }

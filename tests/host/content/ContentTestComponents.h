@@ -17,11 +17,11 @@ namespace contenttest {
 
 enum class Gear { Park = 0, Drive = 1, Reverse = 2 };
 
-struct Wheel : host::Behaviour {
+struct Wheel : host::Component {
     float radius = 0.5f;
 };
 
-struct Car : host::Behaviour {
+struct Car : host::Component {
     float speed = 1.0f;
     int seats = 4;
     bool electric = false;
@@ -44,7 +44,7 @@ struct Car : host::Behaviour {
 };
 
 // Writes down what each Awake saw, to show that the tree was complete by then.
-struct AwakeProbe : host::Behaviour {
+struct AwakeProbe : host::Component {
     float value = 0;
     host::Ref<AwakeProbe> partner;
 
@@ -60,7 +60,7 @@ struct AwakeProbe : host::Behaviour {
 };
 
 // Keeps its level within 0..10 whatever it is given.
-class Limited : public host::Behaviour {
+class Limited : public host::Component {
   public:
     int level() const { return level_; }
     void SetLevel(int level) { level_ = level < 0 ? 0 : (level > 10 ? 10 : level); }
@@ -70,7 +70,7 @@ class Limited : public host::Behaviour {
 };
 
 // Its setter refuses values above 10; `raw` lets a test put one there behind its back.
-struct Fragile : host::Behaviour {
+struct Fragile : host::Component {
     int raw = 0;
     int level() const { return raw; }
     void SetLevel(int level) {
@@ -79,16 +79,16 @@ struct Fragile : host::Behaviour {
     }
 };
 
-struct Shape : host::Behaviour {
+struct Shape : host::Component {
     float size = 1;
 };
 struct BoxShape : Shape {};
-struct ShapeUser : host::Behaviour {
+struct ShapeUser : host::Component {
     host::Ref<Shape> shape;
     host::Ref<BoxShape> box;
 };
 
-struct Unregistered : host::Behaviour {};
+struct Unregistered : host::Component {};
 
 inline void RegisterContentTestComponents() {
     using host::ComponentRegistry;

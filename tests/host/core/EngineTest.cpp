@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
+#include "host/core/SceneManager.h"
 #include "host/core/Time.h"
+#include "host/core/Transform.h"
 #include "support/LogCapture.h"
 
 using namespace host;
@@ -19,7 +24,7 @@ void Trace(const std::string& s) {
     if (g_trace) g_trace->push_back(s);
 }
 
-class Recorder : public Behaviour {
+class Recorder : public Component {
   public:
     std::string tag = "r";
     void Awake() override { Trace(tag + ".Awake"); }
@@ -67,8 +72,7 @@ TEST_F(EngineTest, AddingAComponentToAnActiveObjectAwakesAndEnablesItAtOnceAndSt
 }
 
 TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
-    PhaseProbe probe;
-    engine.AddSubsystem(&probe);
+    engine.AddSubsystem<PhaseProbe>();
     GameObject* g = GameObject::Create("g");
     auto* r = g->AddComponent<Recorder>();
     engine.Step(0.02f);
@@ -83,7 +87,6 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     engine.Step(0.02f);
     EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "physics", "input", "r.Update", "invoke",
                                                "routine", "tweens", "r.LateUpdate", "render", "endOfFrame"}));
-    engine.RemoveSubsystem(&probe);
 }
 
 TEST_F(EngineTest, AComponentOnAnInactiveObjectAwakesAtItsFirstActivation) {
@@ -139,8 +142,9 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenTestAsMissin
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childHandle);
     // Destroyed objects get no frame calls; disable hooks come before destroy hooks.
-    EXPECT_EQ(trace, (std::vector<std::string>{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
-                                               "child.OnDestroy"}));
+    // Children go first, disable hooks before destroy hooks.
+    EXPECT_EQ(trace, (std::vector<std::string>{"child.OnDisable", "parent.OnDisable", "child.OnDestroy",
+                                               "parent.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("g"), nullptr);
 }
 
@@ -165,7 +169,7 @@ TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
 }
 
 TEST_F(EngineTest, AnOnDestroyHookMayDestroyOtherObjectsInTheSameFrame) {
-    struct Chain : Behaviour {
+    struct Chain : Component {
         Ref<GameObject> next;
         void OnDestroy() override {
             if (next) Destroy(next.Get());
@@ -193,7 +197,7 @@ TEST_F(EngineTest, DestroyWithADelayWaitsThatMuchGameTime) {
 }
 
 TEST_F(EngineTest, AnErrorInAHookIsLoggedAndTheFrameGoesOn) {
-    struct Faulty : Behaviour {
+    struct Faulty : Component {
         void Update() override { throw std::runtime_error("boom"); }
     };
     GameObject::Create("bad")->AddComponent<Faulty>();
@@ -318,7 +322,7 @@ TEST_F(EngineTest, RoutinesStopWhenStoppedDeactivatedOrDestroyed) {
 
 TEST_F(EngineTest, ARoutineMayStopItselfAndAnErrorInsideItIsLogged) {
     GameObject* g = GameObject::Create("g");
-    struct Self : Behaviour {
+    struct Self : Component {
         RoutineHandle h;
         int after = 0;
         Routine Run() {
@@ -418,4 +422,205 @@ TEST(RandomTest, TheSameSeedGivesTheSameSequenceAndRangesHold) {
         EXPECT_LE(f, 2.0f);
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+// --- lifecycle faults under reparenting, switching off and destroying inside hooks ---
+
+TEST_F(EngineTest, AChildMovedOutOfADoomedParentBeforeTheEndOfTheFrameLivesOn) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* r = child->AddComponent<Tagged>("child");
+    Ref<GameObject> childHandle(child);
+    engine.Step(kFrame);
+    Destroy(parent);
+    EXPECT_FALSE(childHandle.IsUsable()) << "a doomed parent takes its children along";
+    child->transform()->SetParent(nullptr);
+    EXPECT_TRUE(childHandle.IsUsable());
+    engine.Step(kFrame);
+    ASSERT_TRUE(childHandle);
+    EXPECT_EQ(child->GetComponent<Tagged>(), r);
+    trace.clear();
+    engine.Step(kFrame);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "child.Update"), trace.end());
+    Destroy(child);
+    engine.Step(kFrame);
+    EXPECT_FALSE(childHandle) << "a later destroy still works";
+}
+
+TEST_F(EngineTest, AnObjectMovedUnderADoomedParentGoesWithIt) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* other = GameObject::Create("other");
+    Ref<GameObject> handle(other);
+    Destroy(parent);
+    other->transform()->SetParent(parent->transform());
+    EXPECT_FALSE(handle.IsUsable());
+    engine.Step(kFrame);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(EngineTest, AHookThatDestroysItsOwnObjectAndThenThrowsIsLogged) {
+    struct SelfDestruct : Component {
+        void Update() override {
+            DestroyImmediate(gameObject());
+            throw std::runtime_error("after self destruct");
+        }
+    };
+    GameObject::Create("doomed")->AddComponent<SelfDestruct>();
+    engine.Step(kFrame);
+    EXPECT_TRUE(log.Contains("after self destruct"));
+    EXPECT_TRUE(log.Contains("SelfDestruct"));
+    EXPECT_EQ(GameObject::Find("doomed"), nullptr);
+}
+
+TEST_F(EngineTest, AThrowingWaitConditionEndsItsRoutineAndTheFrameGoesOn) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    bool reachedBad = false, reachedGood = false, armed = false;
+    r->StartRoutine([](bool& reached, bool& armedFlag) -> Routine {
+        co_await WaitUntil{[&armedFlag]() -> bool {
+            if (armedFlag) throw std::runtime_error("condition failed");
+            return false;
+        }};
+        reached = true;
+    }(reachedBad, armed));
+    r->StartRoutine([](bool& reached, bool& armedFlag) -> Routine {
+        co_await WaitWhile{[&armedFlag] { return !armedFlag; }};
+        reached = true;
+    }(reachedGood, armed));
+    engine.Step(kFrame);
+    armed = true;
+    EXPECT_NO_THROW(engine.Step(kFrame));
+    EXPECT_TRUE(log.Contains("condition failed"));
+    EXPECT_TRUE(reachedGood);
+    armed = false;
+    trace.clear();
+    EXPECT_NO_THROW(engine.RunFor(0.1f));
+    EXPECT_FALSE(reachedBad) << "the failed routine is over";
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "r.Update"), trace.end());
+}
+
+TEST_F(EngineTest, DestroyingATransformIsRefusedAndTheTransformStaysUsable) {
+    GameObject* g = GameObject::Create("g");
+    Transform* t = g->transform();
+    Destroy(t);
+    EXPECT_EQ(log.Count("cannot be destroyed"), 1);
+    EXPECT_FALSE(t->IsDestroying());
+    engine.Step(kFrame);
+    EXPECT_EQ(g->GetComponent<Transform>(), t);
+    DestroyImmediate(t);
+    EXPECT_EQ(log.Count("cannot be destroyed"), 2);
+    EXPECT_EQ(g->GetComponent<Transform>(), t);
+}
+
+TEST_F(EngineTest, AnAwakeThatSwitchesItsObjectOffHoldsBackTheOtherAwakes) {
+    struct SwitchOff : Recorder {
+        void Awake() override {
+            Recorder::Awake();
+            gameObject()->SetActive(false);
+        }
+    };
+    GameObject* holder = GameObject::Create("holder");
+    holder->SetActive(false);
+    GameObject* g = GameObject::Create("g", holder->transform());
+    g->AddComponent<SwitchOff>()->tag = "a";
+    g->AddComponent<Tagged>("b");
+    g->AddComponent<Tagged>("c");
+    holder->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake"}));
+    EXPECT_FALSE(g->activeSelf());
+    trace.clear();
+    g->SetActive(true);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(EngineTest, ExitHooksRunChildrenFirstOnSceneUnloadAndEngineTeardown) {
+    g_trace = nullptr;
+    std::vector<std::string> order;
+    g_trace = &order;
+    {
+        Engine inner;
+        GameObject* a = GameObject::Create("a");
+        a->AddComponent<Tagged>("a");
+        GameObject* b = GameObject::Create("b", a->transform());
+        b->AddComponent<Tagged>("b");
+        GameObject::Create("c", b->transform())->AddComponent<Tagged>("c");
+        GameObject::Create("d", a->transform())->AddComponent<Tagged>("d");
+        order.clear();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"c.OnDisable", "b.OnDisable", "d.OnDisable", "a.OnDisable",
+                                               "c.OnDestroy", "b.OnDestroy", "d.OnDestroy", "a.OnDestroy"}));
+    g_trace = &trace;
+}
+
+// --- clock ---
+
+TEST_F(EngineTest, AZeroDelayReArmRunsOncePerFrame) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int calls = 0;
+    std::function<void()> again = [&] {
+        ++calls;
+        r->Invoke("Again", 0.0f, again);
+    };
+    r->Invoke("Again", 0.0f, again);
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, 1);
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(log.Contains("delayed calls in one frame"));
+    r->CancelInvoke();
+}
+
+TEST_F(EngineTest, ANonFiniteTimeScaleIsRefusedOrClamped) {
+    Time::SetTimeScale(0.5f);
+    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(log.Count("time scale"), 1);
+    Time::SetTimeScale(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(Time::timeScale(), Engine::kMaxTimeScale);
+    Time::SetTimeScale(1e30f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), Engine::kMaxTimeScale);
+    engine.Step(kFrame);
+    EXPECT_TRUE(std::isfinite(Time::time()));
+}
+
+TEST_F(EngineTest, InsideAPhysicsStepTimeIsTheFixedTime) {
+    struct Probe : Component {
+        std::vector<float> times;
+        void FixedUpdate() override { times.push_back(Time::time()); }
+    };
+    auto* p = GameObject::Create("g")->AddComponent<Probe>();
+    engine.Step(0.05f);
+    ASSERT_EQ(p->times.size(), 2u);
+    EXPECT_FLOAT_EQ(p->times[0], 0.02f);
+    EXPECT_FLOAT_EQ(p->times[1], 0.04f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.05f);
+}
+
+// --- many children ---
+
+TEST_F(EngineTest, DestroyingTwentyThousandChildrenOneByOneKeepsTheSurvivorsInOrder) {
+    GameObject* group = GameObject::Create("group");
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 20000; ++i)
+        children.push_back(GameObject::Create(std::to_string(i), group->transform()));
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 1000 == 7) continue;
+        if (i % 2) {
+            DestroyImmediate(children[static_cast<size_t>(i)]);
+        } else {
+            Destroy(children[static_cast<size_t>(i)]);
+        }
+    }
+    engine.Step(kFrame);
+    Transform* t = group->transform();
+    ASSERT_EQ(t->childCount(), 20);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(t->GetChild(k)->name(), std::to_string(k * 1000 + 7));
+        EXPECT_EQ(t->GetChild(k)->GetSiblingIndex(), k);
+    }
+    GameObject::Create("late", t);
+    EXPECT_EQ(t->GetChild(20)->name(), "late");
+    EXPECT_EQ(GameObject::Find("group/5007"), t->GetChild(5)->gameObject());
 }
