@@ -116,6 +116,7 @@ class Component : public Object {
 
   protected:
     Component() = default;
+    explicit Component(Kind kind) : Object(kind) {}
 
   private:
     friend class GameObject;

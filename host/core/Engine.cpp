@@ -99,6 +99,11 @@ size_t Engine::objectCount() const {
     return state_->objects.size();
 }
 
+Engine::PhaseCounts Engine::walkedComponents() const {
+    auto live = [&](int p) { return state_->phases[p].size() - state_->phaseHoles[p]; };
+    return {live(EngineState::kFixedUpdate), live(EngineState::kUpdate), live(EngineState::kLateUpdate)};
+}
+
 void Engine::SetTimeScale(float scale) {
     if (std::isnan(scale)) {
         HostLog::Error(fmt::format("[engine] time scale NaN refused; keeping {}", timeScale_));
@@ -457,8 +462,8 @@ bool EngineState::NameKnown(std::string_view name) const {
 
 namespace {
 bool RefuseTransform(Object* object) {
-    auto* t = dynamic_cast<Transform*>(object);
-    if (!t) return false;
+    if (object->kind() != Object::Kind::Transform) return false;
+    auto* t = static_cast<Transform*>(object);
     HostLog::Error(fmt::format(
         "[engine] the transform of '{}' cannot be destroyed; destroy the object instead", t->name()));
     return true;
@@ -467,13 +472,14 @@ bool RefuseTransform(Object* object) {
 
 void EngineState::RequestDestroy(Object* object, float delay) {
     if (!object || object->destroyRequested_ || RefuseTransform(object)) return;
-    if (auto* g = dynamic_cast<GameObject*>(object); g && g->dying_) return;
+    auto* g = object->kind() == Object::Kind::GameObject ? static_cast<GameObject*>(object) : nullptr;
+    if (g && g->dying_) return;
     if (delay > 0) {
         timedDestroys.push_back({engine.time_ + delay, Ref<Object>(object)});
         return;
     }
     object->destroyRequested_ = true;
-    if (auto* g = dynamic_cast<GameObject*>(object)) {
+    if (g) {
         // Marked now so that the subtree gets no more frame calls; who goes is settled at the
         // end of the frame, so a child moved out meanwhile stays.
         Transform* parent = g->transform()->parent();
@@ -495,10 +501,10 @@ void EngineState::MarkDoomed(GameObject* g, bool ancestorDoomed) {
 
 void EngineState::DestroyNow(Object* object) {
     if (!object || RefuseTransform(object)) return;
-    if (auto* g = dynamic_cast<GameObject*>(object)) {
-        DestroyObjectTree(g);
-    } else if (auto* c = dynamic_cast<Component*>(object)) {
-        DestroyComponentNow(c);
+    if (object->kind() == Object::Kind::GameObject) {
+        DestroyObjectTree(static_cast<GameObject*>(object));
+    } else {
+        DestroyComponentNow(static_cast<Component*>(object));
     }
 }
 
@@ -526,20 +532,20 @@ void EngineState::ProcessDestroys() {
 
 namespace {
 // Children before their parent, siblings in order: the exit order.
-void CollectPostOrder(GameObject* g, std::vector<GameObject*>& out) {
+void CollectPostOrder(GameObject* g, std::vector<Ref<GameObject>>& out) {
     Transform* t = g->transform();
     for (int i = 0, n = t->childCount(); i < n; ++i) CollectPostOrder(t->GetChild(i)->gameObject(), out);
-    out.push_back(g);
+    out.emplace_back(g);
 }
 }  // namespace
 
 void EngineState::DestroyObjectTree(GameObject* root) {
     // A hook destroying its own object again finds it going already.
     if (root->dying_ || !objects.count(root->GetInstanceID())) return;
-    std::vector<GameObject*> tree;
-    CollectPostOrder(root, tree);
-    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
-    for (GameObject* g : tree) {
+    std::vector<Ref<GameObject>> refs;
+    CollectPostOrder(root, refs);
+    for (auto& ref : refs) {
+        GameObject* g = ref.Get();
         g->dying_ = true;
         g->destroying_ = true;
         for (auto& c : g->components_) c->destroying_ = true;

@@ -127,6 +127,11 @@ class Engine {
     GameObject* CreateObject(const std::string& name, std::unique_ptr<Transform> transform,
                              Transform* parent);
     size_t objectCount() const;
+    // Components each frame phase walks (for diagnostics and tests).
+    struct PhaseCounts {
+        size_t fixedUpdate = 0, update = 0, lateUpdate = 0;
+    };
+    PhaseCounts walkedComponents() const;
 
     // Runs a hook or callback; an error is logged with the context and swallowed. The hook
     // may destroy the component it runs on.

@@ -30,7 +30,7 @@ const Component* FirstComponent(const GameObject* object, bool (*test)(const Com
 }
 }  // namespace detail
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : Object(Kind::GameObject), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
     // Transform last: other components may still look at it while they go.

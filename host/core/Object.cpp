@@ -60,7 +60,9 @@ void ReleaseSlot(LiveId id) {
 }
 }  // namespace detail
 
-Object::Object() : id_(g_nextId.fetch_add(1)), live_(detail::AcquireSlot()) {}
+Object::Object() : Object(Kind::Component) {}
+
+Object::Object(Kind kind) : id_(g_nextId.fetch_add(1)), kind_(kind), live_(detail::AcquireSlot()) {}
 
 Object::~Object() {
     detail::ReleaseSlot(live_);

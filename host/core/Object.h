@@ -52,12 +52,20 @@ class Object {
     // What a Ref keeps to tell whether this object still exists.
     LiveId liveId() const { return live_; }
 
+    // What the engine tells apart without a dynamic cast on every destroy.
+    enum class Kind : uint8_t { Component, Transform, GameObject };
+    Kind kind() const { return kind_; }
+
+  protected:
+    explicit Object(Kind kind);
+
   private:
     friend class Engine;
     friend class GameObject;
     friend struct EngineState;
 
     uint64_t id_;
+    Kind kind_ = Kind::Component;
     LiveId live_;
     bool destroying_ = false;        // effective: requested here or on an ancestor
     bool destroyRequested_ = false;  // requested for this object itself

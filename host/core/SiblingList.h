@@ -26,6 +26,9 @@ class SiblingList {
     bool empty() const { return size() == 0; }
 
     void PushBack(T* item) {
+        // Appending keeps the order, so holes may stay; only a list mostly made of holes is
+        // closed here, so that adding and removing forever never grows it.
+        if (holes_ > 32 && holes_ * 2 > items_.size()) Compact();
         detail::SiblingSlot(item) = static_cast<uint32_t>(items_.size());
         items_.push_back(item);
     }
@@ -33,7 +36,11 @@ class SiblingList {
         size_t slot = detail::SiblingSlot(item);
         if (slot >= items_.size() || items_[slot] != item) return;
         items_[slot] = nullptr;
-        if (++holes_ == items_.size()) Clear();
+        ++holes_;
+        while (!items_.empty() && !items_.back()) {
+            items_.pop_back();
+            --holes_;
+        }
     }
     bool Contains(T* item) const {
         size_t slot = detail::SiblingSlot(item);

@@ -15,6 +15,8 @@ namespace host {
 
 class Transform : public Component {
   public:
+    Transform() : Component(Kind::Transform) {}
+
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world position, rotation and (as far as possible) scale;
     // without it the local values are kept and nothing of the world is computed.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/content/ComponentRegistry.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
@@ -623,4 +624,249 @@ TEST_F(EngineTest, DestroyingTwentyThousandChildrenOneByOneKeepsTheSurvivorsInOr
     GameObject::Create("late", t);
     EXPECT_EQ(t->GetChild(20)->name(), "late");
     EXPECT_EQ(GameObject::Find("group/5007"), t->GetChild(5)->gameObject());
+}
+
+// --- subsystems ---
+
+namespace {
+struct World : FrameSubsystem {
+    ~World() override { Trace("World gone"); }
+    void ObjectDestroyed(GameObject* g) override { Trace("World.ObjectDestroyed " + g->name()); }
+};
+struct Renderer : FrameSubsystem {
+    explicit Renderer(int w) : width(w) {}
+    ~Renderer() override { Trace("Renderer gone"); }
+    int width;
+};
+struct WorldUser : Component {
+    void OnDisable() override { Trace(Engine::Current()->Get<World>() ? "OnDisable sees World" : "no World"); }
+    void OnDestroy() override { Trace(Engine::Current()->Get<World>() ? "OnDestroy sees World" : "no World"); }
+};
+struct Listener : FrameSubsystem {
+    void ComponentDestroyed(Component* c) override { Trace("component " + c->TypeName()); }
+    void LayerChanged(GameObject* g, int previous) override {
+        Trace(fmt("layer", g, std::to_string(previous) + "->" + std::to_string(g->layer())));
+    }
+    void ActiveChanged(GameObject* g) override { Trace(fmt("active", g, g->activeInHierarchy() ? "on" : "off")); }
+    void ObjectDestroyed(GameObject* g) override { Trace("deleted " + g->name()); }
+    static std::string fmt(const char* what, GameObject* g, const std::string& v) {
+        return std::string(what) + " " + g->name() + " " + v;
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, SubsystemsAreOwnedFoundByTypeAndOutliveEveryObject) {
+    std::vector<std::string> order;
+    g_trace = &order;
+    {
+        Engine inner;
+        World& world = inner.AddSubsystem<World>();
+        inner.AddSubsystem<Renderer>(720);
+        EXPECT_EQ(inner.Get<World>(), &world);
+        EXPECT_EQ(inner.Get<Renderer>()->width, 720);
+        EXPECT_EQ(inner.Get<FrameSubsystem>(), &world) << "a base finds the first subsystem of that kind";
+        EXPECT_EQ(inner.Get<Listener>(), nullptr);
+        EXPECT_EQ(&inner.AddSubsystem<World>(), &world);
+        EXPECT_TRUE(log.Contains("added twice"));
+        GameObject::Create("user")->AddComponent<WorldUser>();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"OnDisable sees World", "OnDestroy sees World",
+                                               "World.ObjectDestroyed user", "Renderer gone", "World gone"}));
+    g_trace = &trace;
+}
+
+TEST_F(EngineTest, SubsystemsHearComponentRemovalLayerAndActivationChangesAndDeletion) {
+    engine.AddSubsystem<Listener>();
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* r = child->AddComponent<Recorder>();
+    trace.clear();
+
+    child->SetLayer(8);
+    child->SetLayer(8);
+    child->SetLayer(40);
+    EXPECT_EQ(trace, (std::vector<std::string>{"layer child 0->8"})) << "no change, no news; a bad layer is refused";
+    trace.clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "active child off", "active parent off"}));
+    parent->SetActive(true);
+    trace.clear();
+
+    Destroy(r);
+    engine.Step(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "component Recorder"}));
+    trace.clear();
+
+    child->AddComponent<Recorder>();
+    trace.clear();
+    DestroyImmediate(parent);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "deleted child", "deleted parent"}))
+        << "a whole object's components go with it, not one by one";
+}
+
+// --- per-hook registration ---
+
+namespace {
+struct NoHooks : Component {
+    void Awake() override { Trace("n.Awake"); }
+    void OnEnable() override { Trace("n.OnEnable"); }
+    void OnDisable() override { Trace("n.OnDisable"); }
+    void OnDestroy() override { Trace("n.OnDestroy"); }
+};
+struct StartOnly : Component {
+    void Start() override { Trace("s.Start"); }
+};
+struct FixedOnly : Component {
+    void Start() override { Trace("f.Start"); }
+    void FixedUpdate() override { Trace("f.FixedUpdate"); }
+};
+struct LateOnly : Component {
+    void LateUpdate() override { Trace("l.LateUpdate"); }
+};
+struct UpdateOnly : Component {
+    void Update() override { Trace("u.Update"); }
+};
+}  // namespace
+
+TEST_F(EngineTest, AComponentIsWalkedOnlyInThePhasesItImplementsAndStillGetsItsLifecycle) {
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent<NoHooks>();
+    g->AddComponent<StartOnly>();
+    g->AddComponent<FixedOnly>();
+    g->AddComponent<LateOnly>();
+    Engine::PhaseCounts counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate, 1u);
+    EXPECT_EQ(counts.update, 0u);
+    EXPECT_EQ(counts.lateUpdate, 1u);
+    engine.Step(0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"n.Awake", "n.OnEnable", "s.Start", "f.Start", "f.FixedUpdate",
+                                               "l.LateUpdate"}))
+        << "a component that opts out of Update keeps Start and FixedUpdate";
+    trace.clear();
+    g->SetActive(false);
+    g->SetActive(true);
+    DestroyImmediate(g);
+    EXPECT_EQ(trace, (std::vector<std::string>{"n.OnDisable", "n.OnEnable", "n.OnDisable", "n.OnDestroy"}));
+    counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate + counts.update + counts.lateUpdate, 0u);
+}
+
+TEST_F(EngineTest, ComponentsMadeByTheRegistryAreWalkedOnlyWhereTheyImplementAHook) {
+    ComponentRegistry::Register<NoHooks>("CoreNoHooks");
+    ComponentRegistry::Register<UpdateOnly>("CoreUpdateOnly");
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent(ComponentRegistry::Find("CoreNoHooks")->Create());
+    g->AddComponent(ComponentRegistry::Find("CoreUpdateOnly")->Create());
+    Engine::PhaseCounts counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate, 0u);
+    EXPECT_EQ(counts.update, 1u);
+    EXPECT_EQ(counts.lateUpdate, 0u);
+    trace.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"u.Update"}));
+
+    // Made without the factory, a component is walked everywhere, to be safe.
+    g->AddComponent(std::unique_ptr<Component>(new UpdateOnly()));
+    counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate, 1u);
+    EXPECT_EQ(counts.update, 2u);
+}
+
+TEST_F(EngineTest, AComponentSwitchedOffBeforeItsStartStartsWhenItIsBackOn) {
+    GameObject* g = GameObject::Create("g");
+    auto* s = g->AddComponent<StartOnly>();
+    s->SetEnabled(false);
+    engine.Step(kFrame);
+    EXPECT_TRUE(trace.empty());
+    s->SetEnabled(true);
+    engine.Step(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"s.Start"}));
+    engine.Step(kFrame);
+    EXPECT_EQ(trace.size(), 1u) << "Start runs once";
+}
+
+// --- liveness ---
+
+TEST_F(EngineTest, RefsTestAsMissingOnceTheirObjectOrItsEngineIsGone) {
+    Ref<GameObject> object;
+    Ref<Recorder> component;
+    {
+        Engine inner;
+        GameObject* g = GameObject::Create("g");
+        object = g;
+        component = g->AddComponent<Recorder>();
+        EXPECT_TRUE(object);
+        EXPECT_TRUE(component.IsUsable());
+    }
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    EXPECT_FALSE(component.IsUsable());
+    EXPECT_EQ(object.Get(), nullptr);
+}
+
+TEST_F(EngineTest, AReusedSlotNeverRevivesAnOldRefAndInstanceIdsAreNeverReused) {
+    GameObject* first = GameObject::Create("first");
+    Ref<GameObject> old(first);
+    uint64_t oldId = first->GetInstanceID();
+    DestroyImmediate(first);
+    GameObject* second = GameObject::Create("second");
+    Ref<GameObject> fresh(second);
+    Ref<Transform> freshTransform(second->transform());
+    EXPECT_TRUE(fresh.liveId().slot == old.liveId().slot || freshTransform.liveId().slot == old.liveId().slot)
+        << "the freed slot is taken again";
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(fresh);
+    EXPECT_NE(second->GetInstanceID(), oldId);
+    static_assert(sizeof(Ref<GameObject>) <= 2 * sizeof(void*), "a Ref is a plain value");
+}
+
+// --- physics support ---
+
+TEST_F(EngineTest, DeliveringAHookReachesEachComponentSafelyWhileTheyChange) {
+    struct Contact : Component {
+        std::string tag;
+        std::function<void(Contact&)> onHit;
+    };
+    GameObject* g = GameObject::Create("g");
+    auto* a = g->AddComponent<Contact>();
+    auto* b = g->AddComponent<Contact>();
+    auto* c = g->AddComponent<Contact>();
+    auto* off = g->AddComponent<Contact>();
+    a->tag = "a";
+    b->tag = "b";
+    c->tag = "c";
+    off->tag = "off";
+    off->SetEnabled(false);
+    a->onHit = [&](Contact&) {
+        DestroyImmediate(b);
+        g->AddComponent<Contact>()->tag = "added";
+    };
+    auto deliver = [&] {
+        Engine::DeliverToComponents(g, "OnTriggerEnter", [](Component& target) {
+            if (auto* contact = dynamic_cast<Contact*>(&target)) {
+                Trace(contact->tag);
+                if (contact->onHit) contact->onHit(*contact);
+            }
+        });
+    };
+    deliver();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "c"})) << "removed and added ones are skipped";
+    trace.clear();
+    a->onHit = [&](Contact&) {
+        DestroyImmediate(g);
+        throw std::runtime_error("hit after destroy");
+    };
+    deliver();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a"})) << "the delivery stops with its object";
+    EXPECT_TRUE(log.Contains("hit after destroy"));
+}
+
+TEST_F(EngineTest, TheFixedStepFractionTellsHowFarTimeIsIntoTheNextStep) {
+    engine.Step(0.05f);
+    EXPECT_NEAR(Time::fixedStepFraction(), 0.5f, 1e-4f);
+    engine.Step(0.01f);
+    EXPECT_NEAR(Time::fixedStepFraction(), 0.0f, 1e-4f);
+    engine.Step(0.005f);
+    EXPECT_NEAR(engine.fixedStepFraction(), 0.25f, 1e-4f);
 }
