@@ -68,6 +68,10 @@ class Transform : public Component {
     // Bumped whenever this transform's world matrix may have changed.
     uint64_t version() const { return version_; }
 
+  protected:
+    // Derived transforms call it when a value of theirs moves the world matrix.
+    void MarkDirty();
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -75,7 +79,6 @@ class Transform : public Component {
     friend uint32_t& detail::SiblingSlot(Transform* item);
     enum Dirty : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kAll = 15 };
 
-    void MarkDirty();
     void DetachFromParent();
     // Puts a detached transform under parent (or at the root of scene) with its local values.
     void AttachTo(Transform* parent, class Scene* scene);

@@ -639,15 +639,21 @@ struct Renderer : FrameSubsystem {
     int width;
 };
 struct WorldUser : Component {
-    void OnDisable() override { Trace(Engine::Current()->Get<World>() ? "OnDisable sees World" : "no World"); }
-    void OnDestroy() override { Trace(Engine::Current()->Get<World>() ? "OnDestroy sees World" : "no World"); }
+    void OnDisable() override {
+        Trace(Engine::Current()->Get<World>() ? "OnDisable sees World" : "no World");
+    }
+    void OnDestroy() override {
+        Trace(Engine::Current()->Get<World>() ? "OnDestroy sees World" : "no World");
+    }
 };
 struct Listener : FrameSubsystem {
     void ComponentDestroyed(Component* c) override { Trace("component " + c->TypeName()); }
     void LayerChanged(GameObject* g, int previous) override {
         Trace(fmt("layer", g, std::to_string(previous) + "->" + std::to_string(g->layer())));
     }
-    void ActiveChanged(GameObject* g) override { Trace(fmt("active", g, g->activeInHierarchy() ? "on" : "off")); }
+    void ActiveChanged(GameObject* g) override {
+        Trace(fmt("active", g, g->activeInHierarchy() ? "on" : "off"));
+    }
     void ObjectDestroyed(GameObject* g) override { Trace("deleted " + g->name()); }
     static std::string fmt(const char* what, GameObject* g, const std::string& v) {
         return std::string(what) + " " + g->name() + " " + v;
@@ -685,7 +691,8 @@ TEST_F(EngineTest, SubsystemsHearComponentRemovalLayerAndActivationChangesAndDel
     child->SetLayer(8);
     child->SetLayer(8);
     child->SetLayer(40);
-    EXPECT_EQ(trace, (std::vector<std::string>{"layer child 0->8"})) << "no change, no news; a bad layer is refused";
+    EXPECT_EQ(trace, (std::vector<std::string>{"layer child 0->8"}))
+        << "no change, no news; a bad layer is refused";
     trace.clear();
 
     parent->SetActive(false);
@@ -701,7 +708,8 @@ TEST_F(EngineTest, SubsystemsHearComponentRemovalLayerAndActivationChangesAndDel
     child->AddComponent<Recorder>();
     trace.clear();
     DestroyImmediate(parent);
-    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "deleted child", "deleted parent"}))
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "deleted child", "deleted parent"}))
         << "a whole object's components go with it, not one by one";
 }
 
