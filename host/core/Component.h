@@ -139,17 +139,24 @@ class Component : public Object {
 
 namespace detail {
 // A hook counts as implemented when the class (or a base below Component) overrides it:
-// then &T::Hook names a member of that class rather than Component's own.
+// then &T::Hook names a member of that class rather than Component's own. A hook that
+// cannot be named from here (a private override, an overload) counts as implemented.
+#define GULPAN_FRAME_HOOK_BIT(hook, bit)                                                        \
+    if constexpr (requires { &T::hook; }) {                                                     \
+        if constexpr (!std::is_same_v<decltype(&T::hook), void (Component::*)()>) hooks |= bit; \
+    } else {                                                                                    \
+        hooks |= bit;                                                                           \
+    }
 template <class T>
 constexpr uint8_t FrameHooksOf() {
-    using Plain = void (Component::*)();
     uint8_t hooks = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Start), Plain>) hooks |= kHookStart;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) hooks |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) hooks |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) hooks |= kHookLateUpdate;
+    GULPAN_FRAME_HOOK_BIT(Start, kHookStart)
+    GULPAN_FRAME_HOOK_BIT(FixedUpdate, kHookFixedUpdate)
+    GULPAN_FRAME_HOOK_BIT(Update, kHookUpdate)
+    GULPAN_FRAME_HOOK_BIT(LateUpdate, kHookLateUpdate)
     return hooks;
 }
+#undef GULPAN_FRAME_HOOK_BIT
 }  // namespace detail
 
 template <class T, class... Args>

@@ -878,3 +878,21 @@ TEST_F(EngineTest, TheFixedStepFractionTellsHowFarTimeIsIntoTheNextStep) {
     engine.Step(0.005f);
     EXPECT_NEAR(engine.fixedStepFraction(), 0.25f, 1e-4f);
 }
+
+TEST_F(EngineTest, HooksAreSeenThroughBasesAndPrivateOverrides) {
+    struct Base : Component {
+        void Update() override {}
+    };
+    struct Derived : Base {};
+    class Hidden : public Component {
+        void LateUpdate() override {}
+    };
+    struct Overloaded : Component {
+        void FixedUpdate() override {}
+        void FixedUpdate(int) {}
+    };
+    EXPECT_EQ(MakeComponent<NoHooks>()->frameHooks(), 0);
+    EXPECT_EQ(MakeComponent<Derived>()->frameHooks(), kHookUpdate);
+    EXPECT_EQ(MakeComponent<Hidden>()->frameHooks() & kHookLateUpdate, kHookLateUpdate);
+    EXPECT_EQ(MakeComponent<Overloaded>()->frameHooks() & kHookFixedUpdate, kHookFixedUpdate);
+}
