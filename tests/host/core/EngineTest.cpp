@@ -649,13 +649,13 @@ struct WorldUser : Component {
 struct Listener : FrameSubsystem {
     void ComponentDestroyed(Component* c) override { Trace("component " + c->TypeName()); }
     void LayerChanged(GameObject* g, int previous) override {
-        Trace(fmt("layer", g, std::to_string(previous) + "->" + std::to_string(g->layer())));
+        Trace(Describe("layer", g, std::to_string(previous) + "->" + std::to_string(g->layer())));
     }
     void ActiveChanged(GameObject* g) override {
-        Trace(fmt("active", g, g->activeInHierarchy() ? "on" : "off"));
+        Trace(Describe("active", g, g->activeInHierarchy() ? "on" : "off"));
     }
     void ObjectDestroyed(GameObject* g) override { Trace("deleted " + g->name()); }
-    static std::string fmt(const char* what, GameObject* g, const std::string& v) {
+    static std::string Describe(const char* what, GameObject* g, const std::string& v) {
         return std::string(what) + " " + g->name() + " " + v;
     }
 };
