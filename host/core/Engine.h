@@ -26,10 +26,14 @@
 // scheduled while the delayed calls run wait for the next frame's pass.
 //
 // Exit order: destroying an object (deferred, immediate, by a scene unload or at engine
-// teardown) first runs OnDisable for the whole subtree, children before their parent, then
-// OnDestroy in the same order, then tells the subsystems (ObjectDestroyed) and deletes the
-// objects. A destroy request marks the subtree at once (no more frame calls); a child moved
-// out of it before the end of the frame is unmarked and lives on.
+// teardown) first runs OnDisable for the whole subtree, children before their parent and
+// siblings in order, then OnDestroy in the same order, then tells the subsystems
+// (ObjectDestroyed) and deletes the objects, children first. Colliders under a body and
+// widgets under a canvas thus go while their parent still stands. Plain deactivation
+// (SetActive(false)) keeps parents first. A destroy request marks the subtree at once (no
+// more frame calls); who goes is settled at the end of the frame, so a child moved out
+// meanwhile is unmarked and lives on, and one moved in goes too. A transform cannot be
+// destroyed on its own (refused with one line); destroy its object.
 //
 // Subsystems (physics, input, tweens, rendering) are owned by the engine: AddSubsystem<T>
 // makes one, Get<T> finds it. They live until the engine goes: teardown destroys every
