@@ -68,7 +68,7 @@ void Component::InvokeRepeating(const std::string& name, float delay, float rate
     state->call = std::move(call);
     invokes_.push_back(state);
     // On the frame's clock, also when scheduled from inside a physics step.
-    double now = engine->inFixedStep() ? engine->fixedTime() : engine->time();
+    double now = EngineState::Of(*engine).FrameTime();
     if (!std::isfinite(delay)) delay = 0;
     if (!std::isfinite(rate)) rate = -1;
     EngineState::Of(*engine).ScheduleInvoke(this, std::move(state), now + std::max(0.0f, delay));

@@ -68,6 +68,8 @@ struct EngineState {
 
     explicit EngineState(Engine& owner) : engine(owner) {}
     static EngineState& Of(Engine& e) { return *e.state_; }
+    // Game time of the frame, also inside a physics step: delayed calls and waits count from it.
+    double FrameTime() const { return engine.time_; }
 
     // --- objects ---
     GameObject* CreateObject(const std::string& name, std::unique_ptr<Transform> transform,

@@ -14,7 +14,7 @@ std::suspend_always Suspend(RoutineState* s, RoutineState::Wait wait) {
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     Engine* engine = Engine::Current();
-    state->resumeAt = (engine ? engine->time() : 0) + w.seconds;
+    state->resumeAt = (engine ? EngineState::Of(*engine).FrameTime() : 0) + w.seconds;
     return Suspend(state, RoutineState::Wait::Seconds);
 }
 
