@@ -61,7 +61,7 @@ void BM_RemoveChildrenOneByOne(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RemoveChildrenOneByOne)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveChildrenOneByOne)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Creating a child under a group without keeping world values, then destroying it (one delay).
 void BM_CreateAndRemoveChild(benchmark::State& state) {
