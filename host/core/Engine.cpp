@@ -356,9 +356,12 @@ void EngineState::StopRoutine(const std::shared_ptr<RoutineState>& state) {
 void EngineState::RunRoutines(bool endOfFrame) {
     using Wait = RoutineState::Wait;
     if (routines.empty()) return;
-    auto snapshot = routines;
+    // By index over the ones present now: routines started meanwhile wait for the next pass,
+    // and nothing leaves the list before the end of the pass.
+    const size_t n = routines.size();
     const uint64_t frame = engine.frameCount_;
-    for (auto& s : snapshot) {
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> s = routines[i];
         if (s->done || s->stopped) continue;
         Component* owner = s->owner.Get();
         if (!owner || owner->IsDestroying()) {
