@@ -1,3 +1,5 @@
+// The engine's frame and bookkeeping. Sections: set-up and teardown; the frame; components
+// and phases; delayed calls; routines; objects and destruction; scenes.
 #include "host/core/Engine.h"
 
 #include <algorithm>
@@ -16,6 +18,8 @@ namespace {
 thread_local Engine* g_current = nullptr;
 constexpr double kEpsilon = 1e-9;
 }  // namespace
+
+// --- set-up and teardown ---
 
 RoutineState::~RoutineState() {
     if (handle) handle.destroy();
