@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Spinner : host::Behaviour {
+struct Spinner : host::Component {
     float angle = 0;
     void Update() override {
         angle += 90.0f * host::Time::deltaTime();
@@ -55,7 +55,7 @@ void BM_TimersFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TimersFrame);
 
-struct Listener : host::Behaviour {
+struct Listener : host::Component {
     int score = 0;
     void OnScore(int s) { score += s; }
 };

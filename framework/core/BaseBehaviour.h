@@ -6,10 +6,10 @@
 
 namespace NembraEngine {
 
-class BaseBehaviour : public host::Behaviour {};
+class BaseBehaviour : public host::Component {};
 
 // Contact hooks for subclasses interested in collisions or trigger volumes only.
-class BaseCollision : public host::Behaviour {};
-class BaseTrigger : public host::Behaviour {};
+class BaseCollision : public host::Component {};
+class BaseTrigger : public host::Component {};
 
 }  // namespace NembraEngine

@@ -150,7 +150,7 @@ class EventHandler {
     }
 
     // A scene object target that has been destroyed; its handler is skipped, never called.
-    bool TargetGone() const { return watched_ && alive_.expired(); }
+    bool TargetGone() const { return watched_ && !alive_.Alive(); }
 
     // Calls the handler; InvalidCastException when args has another shape, std::logic_error
     // for the null handler.
@@ -225,17 +225,17 @@ class EventHandler {
     template <class Obj>
     void WatchTarget(const Obj* target) {
         if constexpr (std::is_base_of_v<host::Object, Obj>) {
-            alive_ = target->AliveToken();
+            alive_ = target->liveId();
             watched_ = true;
         }
     }
     bool SameTargetLife(const EventHandler& o) const {
         if (watched_ != o.watched_) return false;
-        return !watched_ || (!alive_.owner_before(o.alive_) && !o.alive_.owner_before(alive_));
+        return !watched_ || alive_ == o.alive_;
     }
 
     const void* target_ = nullptr;
-    std::weak_ptr<void> alive_;
+    host::LiveId alive_;
     bool watched_ = false;
     std::array<unsigned char, kFnBytes> fn_{};
     const std::type_info* fnType_ = nullptr;

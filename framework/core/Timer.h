@@ -52,7 +52,6 @@ class Timer final : public BaseBehaviour {
     void OnDisabled();
 
     bool IsTicking() const { return _isTicking; }
-    bool WantsFrameCalls() const override { return false; }
     // The manager group holding this timer; none for a hand-driven timer.
     TimerGroup* Group() const { return _group; }
 
@@ -139,7 +138,6 @@ class TimerManager : public SceneSingleton<TimerManager> {
 
 class STimer final : public BaseBehaviour {
   public:
-    bool WantsFrameCalls() const override { return false; }
 
     float EndTime = 0;
     float CurTime = 0;

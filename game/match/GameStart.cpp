@@ -14,7 +14,7 @@
 #include "game/match/HoleDataMgr.h"
 #include "game/match/MultiLanguageMgr.h"
 #include "game/match/TimeTools.h"
-#include "host/core/Scene.h"
+#include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
 
 namespace Gulpan {

@@ -126,8 +126,8 @@ class ComponentRegistry {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
         static_assert(!std::is_base_of_v<Transform, T>, "the transform is built into every object");
         static_assert(std::is_default_constructible_v<T>, "content creates components without arguments");
-        ComponentType& type =
-            Add(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+        ComponentType& type = Add(std::move(name), typeid(T),
+                                  []() -> std::unique_ptr<Component> { return MakeComponent<T>(); });
         return ComponentTypeBuilder<T>(type);
     }
     // Under the plain class name.

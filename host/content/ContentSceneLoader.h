@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/core/Scene.h"
+#include "host/core/SceneLoader.h"
 
 namespace host {
 class Prefab;

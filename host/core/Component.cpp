@@ -1,15 +1,18 @@
 #include "host/core/Component.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <unordered_map>
 
-#include "host/core/Engine.h"
+#include "host/core/EngineInternal.h"
+#include "host/core/GameObject.h"
 #include "host/core/TypeName.h"
 
 namespace host {
 
 Component::~Component() {
+    if (engine_) EngineState::Of(*engine_).Unregister(this);
     for (auto& r : routines_) {
         r->stopped = true;
         r->done = true;
@@ -38,12 +41,12 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!gameObject_ || !gameObject_->activeInHierarchy() || IsDestroying()) return;
+    Engine* engine = gameObject_->engine_;
+    if (!engine) return;
     if (enabled && awoken_ && !enableCalled_) {
-        enableCalled_ = true;
-        Engine::Guard("OnEnable", this, [this] { OnEnable(); });
+        EngineState::Of(*engine).CallEnable(this);
     } else if (!enabled && enableCalled_) {
-        enableCalled_ = false;
-        Engine::Guard("OnDisable", this, [this] { OnDisable(); });
+        EngineState::Of(*engine).CallDisable(this);
     }
 }
 
@@ -64,7 +67,11 @@ void Component::InvokeRepeating(const std::string& name, float delay, float rate
     state->rate = rate;
     state->call = std::move(call);
     invokes_.push_back(state);
-    engine->ScheduleInvoke(this, std::move(state), engine->time() + std::max(0.0f, delay));
+    // On the frame's clock, also when scheduled from inside a physics step.
+    double now = EngineState::Of(*engine).FrameTime();
+    if (!std::isfinite(delay)) delay = 0;
+    if (!std::isfinite(rate)) rate = -1;
+    EngineState::Of(*engine).ScheduleInvoke(this, std::move(state), now + std::max(0.0f, delay));
 }
 
 void Component::CancelInvoke(const std::string& name) {
@@ -94,18 +101,19 @@ bool Component::IsInvoking() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     Engine* engine = Engine::Current();
     if (!engine) return {};
-    return engine->StartRoutine(this, std::move(routine));
+    return EngineState::Of(*engine).StartRoutine(this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
     if (auto s = handle.Lock()) {
-        if (s->owner.Get() == this) Engine::Current()->StopRoutine(s);
+        if (s->owner.Get() == this && Engine::Current()) EngineState::Of(*Engine::Current()).StopRoutine(s);
     }
 }
 
 void Component::StopAllRoutines() {
+    if (routines_.empty() || !Engine::Current()) return;
     auto copy = routines_;
-    for (auto& s : copy) Engine::Current()->StopRoutine(s);
+    for (auto& s : copy) EngineState::Of(*Engine::Current()).StopRoutine(s);
 }
 
 bool RoutineHandle::IsRunning() const {

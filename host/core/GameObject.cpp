@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "host/core/Engine.h"
+#include "host/core/EngineInternal.h"
 #include "host/core/HostLog.h"
 #include "host/core/RectTransform.h"
 #include "host/core/Scene.h"
@@ -22,9 +22,16 @@ GameObject* Parent(const GameObject* object) {
     Transform* p = object->transform()->parent();
     return p ? p->gameObject() : nullptr;
 }
+const Component* FirstComponent(const GameObject* object, bool (*test)(const Component*)) {
+    if (!object) return nullptr;
+    for (auto& c : object->components()) {
+        if (!c->IsDestroying() && test(c.get())) return c.get();
+    }
+    return nullptr;
+}
 }  // namespace detail
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : Object(Kind::GameObject), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
     // Transform last: other components may still look at it while they go.
@@ -37,9 +44,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
         HostLog::Error(fmt::format("[engine] cannot create '{}': no engine is running", name));
         return nullptr;
     }
-    GameObject* object = engine->CreateObject(name);
-    if (parent) object->transform()->SetParent(parent, false);
-    return object;
+    return engine->CreateObject(name, parent);
 }
 
 GameObject* GameObject::CreateWithRect(const std::string& name, Transform* parent) {
@@ -48,8 +53,7 @@ GameObject* GameObject::CreateWithRect(const std::string& name, Transform* paren
         HostLog::Error(fmt::format("[engine] cannot create '{}': no engine is running", name));
         return nullptr;
     }
-    GameObject* object = engine->CreateObject(name, true);
-    if (parent) object->transform()->SetParent(parent, false);
+    GameObject* object = engine->CreateObject(name, std::make_unique<RectTransform>(), parent);
     static_cast<RectTransform*>(object->transform())->Refresh();
     return object;
 }
@@ -61,40 +65,59 @@ GameObject* FindActive(GameObject* object, const Test& test) {
     if (!object->activeInHierarchy()) return nullptr;
     if (test(*object)) return object;
     Transform* t = object->transform();
-    for (int i = 0; i < t->childCount(); ++i) {
+    for (int i = 0, n = t->childCount(); i < n; ++i) {
         if (auto* found = FindActive(t->GetChild(i)->gameObject(), test)) return found;
+    }
+    return nullptr;
+}
+
+// Loaded roots in order (active scene, then the kept one) without copying them.
+template <class Visit>
+GameObject* ForEachLoadedRoot(const Visit& visit) {
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    for (Scene* scene : {engine->activeScene(), engine->keptScene()}) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (GameObject* found = visit(root)) return found;
+        }
     }
     return nullptr;
 }
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
-    if (nameOrPath.empty()) return nullptr;
-    auto roots = LoadedRootObjects();
+    Engine* engine = Engine::Current();
+    if (nameOrPath.empty() || !engine) return nullptr;
     size_t slash = nameOrPath.find('/');
+    // A name no object has is answered from the name index without a walk.
+    if (!EngineState::Of(*engine).NameKnown(nameOrPath.substr(0, slash))) return nullptr;
     if (slash != std::string_view::npos) {
         std::string_view rootName = nameOrPath.substr(0, slash);
         std::string_view rest = nameOrPath.substr(slash + 1);
-        for (GameObject* root : roots) {
-            if (!root->activeInHierarchy() || root->name() != rootName) continue;
+        return ForEachLoadedRoot([&](GameObject* root) -> GameObject* {
+            if (!root->activeInHierarchy() || root->name() != rootName) return nullptr;
             Transform* t = rest.empty() ? root->transform() : root->transform()->Find(rest);
-            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
-        }
-        return nullptr;
+            return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
+        });
     }
-    for (GameObject* root : roots) {
-        if (auto* found = FindActive(root, [&](const GameObject& g) { return g.name() == nameOrPath; }))
-            return found;
-    }
-    return nullptr;
+    return ForEachLoadedRoot([&](GameObject* root) {
+        return FindActive(root, [&](const GameObject& g) { return g.name() == nameOrPath; });
+    });
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (GameObject* root : LoadedRootObjects()) {
-        if (auto* found = FindActive(root, [&](const GameObject& g) { return g.CompareTag(tag); }))
-            return found;
+    return ForEachLoadedRoot([&](GameObject* root) {
+        return FindActive(root, [&](const GameObject& g) { return g.CompareTag(tag); });
+    });
+}
+
+void GameObject::SetName(std::string name) {
+    if (engine_) {
+        EngineState& state = EngineState::Of(*engine_);
+        state.NameRemoved(name_);
+        state.NameAdded(name);
     }
-    return nullptr;
+    name_ = std::move(name);
 }
 
 void GameObject::SetActive(bool active) {
@@ -109,7 +132,10 @@ void GameObject::SetLayer(int layer) {
         HostLog::Error(fmt::format("[engine] layer {} of '{}' is outside 0..31", layer, name_));
         return;
     }
+    if (layer == layer_) return;
+    int previous = layer_;
     layer_ = layer;
+    if (engine_) EngineState::Of(*engine_).Notify([&](FrameSubsystem& s) { s.LayerChanged(this, previous); });
 }
 
 Scene* GameObject::scene() const {
@@ -122,17 +148,15 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     Component* c = component.get();
     c->gameObject_ = this;
+    c->destroying_ = destroying_;
     components_.push_back(std::move(component));
-    Engine* engine = Engine::Current();
-    if (engine && c->WantsFrameCalls()) engine->RegisterComponent(c);
+    if (engine_) EngineState::Of(*engine_).Register(c);
     if (activeInHierarchy_ && !IsDestroying()) {
         Ref<Component> alive(c);
         c->awoken_ = true;
         Engine::Guard("Awake", c, [c] { c->Awake(); });
-        if (alive && c->enabled_ && activeInHierarchy_ && !c->enableCalled_ && !c->IsDestroying()) {
-            c->enableCalled_ = true;
-            Engine::Guard("OnEnable", c, [c] { c->OnEnable(); });
-        }
+        if (alive && c->enabled_ && activeInHierarchy_ && !c->enableCalled_ && !c->IsDestroying() && engine_)
+            EngineState::Of(*engine_).CallEnable(c);
         if (!alive) return nullptr;
     }
     return c;
@@ -150,9 +174,11 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Ref<GameObject> self(this);
-    // Hooks may add components; walk by index over the ones present now.
+    EngineState* state = engine_ ? &EngineState::Of(*engine_) : nullptr;
+    // Hooks may add components; walk by index over the ones present now. A hook that
+    // switches the object back stops the walk: the rest waits for the next switch.
     size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size() && self; ++i) {
+    for (size_t i = 0; i < count && i < components_.size() && self && activeInHierarchy_ == now; ++i) {
         Component* c = components_[i].get();
         if (c->IsDestroying() && now) continue;
         if (now) {
@@ -160,24 +186,22 @@ void GameObject::RefreshActive(bool parentActive) {
                 c->awoken_ = true;
                 Engine::Guard("Awake", c, [c] { c->Awake(); });
             }
-            if (self && c->enabled_ && activeInHierarchy_ && !c->enableCalled_) {
-                c->enableCalled_ = true;
-                Engine::Guard("OnEnable", c, [c] { c->OnEnable(); });
-            }
+            if (self && c->enabled_ && activeInHierarchy_ && !c->enableCalled_ && state) state->CallEnable(c);
         } else {
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                Engine::Guard("OnDisable", c, [c] { c->OnDisable(); });
-            }
+            if (c->enableCalled_ && state) state->CallDisable(c);
             c->StopAllRoutines();
         }
     }
     if (!self || activeInHierarchy_ != now) return;
     std::vector<Ref<Transform>> children;
-    for (Transform* t : transform_->children_) children.emplace_back(t);
+    const auto& items = transform_->children_.Items();
+    children.reserve(items.size());
+    for (Transform* t : items) children.emplace_back(t);
     for (auto& child : children) {
         if (child && child->parent() == transform_) child->gameObject()->RefreshActive(activeInHierarchy_);
     }
+    if (self && activeInHierarchy_ == now && state)
+        state->Notify([&](FrameSubsystem& s) { s.ActiveChanged(this); });
 }
 
 void GameObject::RemoveComponentNow(Component* component) {
@@ -187,20 +211,24 @@ void GameObject::RemoveComponentNow(Component* component) {
 }
 
 void Destroy(Object* object, float delay) {
-    if (object && Engine::Current()) Engine::Current()->RequestDestroy(object, delay);
+    if (object && Engine::Current()) EngineState::Of(*Engine::Current()).RequestDestroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {
-    if (object && Engine::Current()) Engine::Current()->DestroyNow(object);
+    if (object && Engine::Current()) EngineState::Of(*Engine::Current()).DestroyNow(object);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
-    if (object && Engine::Current()) Engine::Current()->KeepAcrossScenes(object);
+    if (object && Engine::Current()) EngineState::Of(*Engine::Current()).KeepAcrossScenes(object);
 }
 
 std::vector<GameObject*> LoadedRootObjects() {
-    Engine* engine = Engine::Current();
-    return engine ? engine->LoadedRoots() : std::vector<GameObject*>{};
+    std::vector<GameObject*> roots;
+    ForEachLoadedRoot([&](GameObject* root) -> GameObject* {
+        roots.push_back(root);
+        return nullptr;
+    });
+    return roots;
 }
 
 }  // namespace host

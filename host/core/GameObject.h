@@ -10,6 +10,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
+#include "host/core/Transform.h"
 
 namespace host {
 
@@ -17,7 +18,8 @@ class Scene;
 
 class GameObject : public Object {
   public:
-    // A new active object at the root of the active scene (or under parent).
+    // A new active object at the root of the active scene (or under parent, at the origin of
+    // the parent's space).
     static GameObject* Create(const std::string& name, Transform* parent = nullptr);
     // The same with a RectTransform, for UI objects.
     static GameObject* CreateWithRect(const std::string& name, Transform* parent = nullptr);
@@ -28,7 +30,7 @@ class GameObject : public Object {
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     Transform* transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -47,8 +49,10 @@ class GameObject : public Object {
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T*>(AddComponent(MakeComponent<T>(std::forward<Args>(args)...)));
     }
+    // A component made elsewhere; made by MakeComponent<T>, it is walked only in the phases
+    // it implements.
     Component* AddComponent(std::unique_ptr<Component> component);
 
     // Components waiting for destruction are not found.
@@ -81,6 +85,8 @@ class GameObject : public Object {
 
   private:
     friend class Engine;
+    friend struct EngineState;
+    friend class Component;
     friend class Transform;
     explicit GameObject(std::string name);
 
@@ -93,8 +99,9 @@ class GameObject : public Object {
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool dying_ = false;      // its destruction is under way
-    Scene* scene_ = nullptr;  // set on roots; children follow their root
+    bool dying_ = false;        // its destruction is under way
+    Scene* scene_ = nullptr;    // set on roots; children follow their root
+    Engine* engine_ = nullptr;  // the engine that owns it
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -120,11 +127,6 @@ int ChildCount(const GameObject* object);
 GameObject* Child(const GameObject* object, int index);
 GameObject* Parent(const GameObject* object);
 }  // namespace detail
-
-template <class T>
-T* Component::GetComponent() const {
-    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
-}
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
@@ -177,5 +179,3 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
 }
 
 }  // namespace host
-
-#include "host/core/Transform.h"

@@ -1,6 +1,6 @@
 #include "host/core/Routine.h"
 
-#include "host/core/Engine.h"
+#include "host/core/EngineInternal.h"
 
 namespace host {
 namespace {
@@ -14,7 +14,7 @@ std::suspend_always Suspend(RoutineState* s, RoutineState::Wait wait) {
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     Engine* engine = Engine::Current();
-    state->resumeAt = (engine ? engine->time() : 0) + w.seconds;
+    state->resumeAt = (engine ? EngineState::Of(*engine).FrameTime() : 0) + w.seconds;
     return Suspend(state, RoutineState::Wait::Seconds);
 }
 
@@ -46,7 +46,7 @@ Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routi
     Engine* engine = Engine::Current();
     Component* owner = state->owner.Get();
     if (!engine || !owner || !child.Valid()) return {true};
-    RoutineHandle handle = engine->StartRoutine(owner, std::move(child));
+    RoutineHandle handle = EngineState::Of(*engine).StartRoutine(owner, std::move(child));
     auto childState = handle.Lock();
     if (!childState || childState->done) return {true};
     state->child = childState;

@@ -1,11 +1,11 @@
-// Scenes hold root objects in order. The engine keeps the active scene and one scene
-// for objects kept across scene loads; loading by name replaces the active one at the
-// end of the frame.
+// A scene holds root objects in order. The engine keeps the active scene and one scene for
+// objects kept across scene loads (see SceneManager.h for loading by name).
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "host/core/SiblingList.h"
 
 namespace host {
 
@@ -15,34 +15,15 @@ class Scene {
   public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
-    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
+    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_.Items(); }
 
   private:
     friend class Engine;
+    friend struct EngineState;
     friend class GameObject;
     friend class Transform;
     std::string name_;
-    std::vector<GameObject*> roots_;
-};
-
-// Fills a freshly created scene from content by name. The content layer provides it.
-class SceneLoader {
-  public:
-    virtual ~SceneLoader() = default;
-    virtual bool Exists(const std::string& name) const = 0;
-    // Reads and checks the scene before the current one goes; false keeps the current scene
-    // (the loader logs why).
-    virtual bool Prepare(const std::string& name) { return Exists(name); }
-    // Creates the scene's objects (they are created active, into the active scene).
-    virtual bool Populate(Scene& scene, const std::string& name) = 0;
-};
-
-class SceneManager {
-  public:
-    static Scene* GetActiveScene();
-    // Replaces the active scene at the end of this frame; kept objects survive. An unknown
-    // name logs one line and keeps the current scene.
-    static void LoadScene(const std::string& name);
+    SiblingList<GameObject> roots_;
 };
 
 }  // namespace host

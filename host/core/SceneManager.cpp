@@ -1,5 +1,6 @@
+#include "host/core/SceneManager.h"
+
 #include "host/core/Engine.h"
-#include "host/core/Scene.h"
 
 namespace host {
 

@@ -27,6 +27,9 @@ float Time::fixedDeltaTime() {
 float Time::fixedTime() {
     return Engine::Current() ? static_cast<float>(Engine::Current()->fixedTime()) : 0.0f;
 }
+float Time::fixedStepFraction() {
+    return Engine::Current() ? Engine::Current()->fixedStepFraction() : 0.0f;
+}
 float Time::timeScale() {
     return Engine::Current() ? Engine::Current()->timeScale() : 1.0f;
 }

@@ -6,12 +6,21 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "host/core/Engine.h"
+#include "host/core/EngineInternal.h"
 #include "host/core/GameObject.h"
 #include "host/core/HostLog.h"
 #include "host/core/Scene.h"
 
 namespace host {
+
+namespace detail {
+uint32_t& SiblingSlot(Transform* item) {
+    return item->siblingSlot_;
+}
+uint32_t& SiblingSlot(GameObject* item) {
+    return SiblingSlot(item->transform());
+}
+}  // namespace detail
 
 Transform* Transform::root() {
     Transform* t = this;
@@ -21,35 +30,23 @@ Transform* Transform::root() {
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return children_[static_cast<size_t>(index)];
+    return children_.At(static_cast<size_t>(index));
 }
 
 int Transform::GetSiblingIndex() const {
-    const std::vector<Transform*>* list = nullptr;
-    std::vector<Transform*> roots;
-    if (parent_) {
-        list = &parent_->children_;
-    } else if (Scene* s = gameObject()->scene()) {
-        for (GameObject* g : s->roots_) roots.push_back(g->transform());
-        list = &roots;
-    }
-    if (!list) return 0;
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+    Transform* self = const_cast<Transform*>(this);
+    if (parent_) return static_cast<int>(parent_->children_.IndexOf(self));
+    Scene* s = gameObject()->scene();
+    if (!s || !s->roots_.Contains(gameObject())) return 0;
+    return static_cast<int>(s->roots_.IndexOf(gameObject()));
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto move = [&](auto& list, auto item) {
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it == list.end()) return;
-        list.erase(it);
-        index = std::clamp(index, 0, static_cast<int>(list.size()));
-        list.insert(list.begin() + index, item);
-    };
+    size_t at = static_cast<size_t>(std::max(index, 0));
     if (parent_) {
-        move(parent_->children_, this);
+        parent_->children_.MoveTo(this, at);
     } else if (Scene* s = gameObject()->scene()) {
-        move(s->roots_, gameObject());
+        s->roots_.MoveTo(gameObject(), at);
     }
     ++version_;
 }
@@ -64,7 +61,7 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : t->children_) {
+        for (Transform* c : t->children_.Items()) {
             if (c->gameObject()->name() == part) {
                 next = c;
                 break;
@@ -87,11 +84,21 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::DetachFromParent() {
     if (parent_) {
-        std::erase(parent_->children_, this);
+        parent_->children_.Remove(this);
         parent_ = nullptr;
     } else if (GameObject* g = gameObject(); g && g->scene_) {
-        std::erase(g->scene_->roots_, g);
+        g->scene_->roots_.Remove(g);
         g->scene_ = nullptr;
+    }
+}
+
+void Transform::AttachTo(Transform* newParent, Scene* scene) {
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.PushBack(this);
+    } else if (scene) {
+        scene->roots_.PushBack(gameObject());
+        gameObject()->scene_ = scene;
     }
 }
 
@@ -102,23 +109,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                                    newParent->name()));
         return;
     }
-    Vector3 worldPos = position();
-    Quaternion worldRot = rotation();
-    Vector3 worldScale = lossyScale();
+    Vector3 worldPos{}, worldScale{};
+    Quaternion worldRot{};
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
     Scene* oldScene = gameObject()->scene();
 
     DetachFromParent();
-    if (newParent) {
-        parent_ = newParent;
-        newParent->children_.push_back(this);
-    } else {
-        Scene* target = oldScene;
-        if (!target && Engine::Current()) target = Engine::Current()->activeScene();
-        if (target) {
-            target->roots_.push_back(gameObject());
-            gameObject()->scene_ = target;
-        }
-    }
+    Scene* target = oldScene;
+    if (!newParent && !target && Engine::Current()) target = Engine::Current()->activeScene();
+    AttachTo(newParent, newParent ? nullptr : target);
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
@@ -133,7 +136,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
-    gameObject()->RefreshActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
+    GameObject* g = gameObject();
+    // A move in or out of a doomed subtree changes whether this one is doomed.
+    EngineState::MarkDoomed(g, parent_ && parent_->gameObject()->IsDestroying());
+    g->RefreshActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -154,22 +160,26 @@ void Transform::SetLocalScale(const Vector3& s) {
 void Transform::MarkDirty() {
     // The whole subtree: renderers watch each transform's version.
     ++version_;
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    dirty_ = kAll;
+    for (Transform* c : children_.Items()) c->MarkDirty();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
+    if (dirty_ & kMatrix) {
         Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(Matrix4x4(1.0f), localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+        dirty_ &= static_cast<uint8_t>(~kMatrix);
     }
     return world_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    if (dirty_ & kInverse) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        dirty_ &= static_cast<uint8_t>(~kInverse);
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -182,7 +192,11 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (dirty_ & kRotation) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        dirty_ &= static_cast<uint8_t>(~kRotation);
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -191,7 +205,11 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (dirty_ & kScale) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        dirty_ &= static_cast<uint8_t>(~kScale);
+    }
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -203,7 +221,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
-    return glm::inverse(rotation()) * d;
+    return glm::conjugate(rotation()) * d;
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {

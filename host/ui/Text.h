@@ -29,8 +29,6 @@ class Text : public Component {
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool richText = true;
     bool bold = false;
-
-    bool WantsFrameCalls() const override { return false; }
 };
 
 // Registers the UI components with the content registry.

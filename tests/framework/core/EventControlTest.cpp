@@ -194,7 +194,7 @@ TEST(EventControlSafetyTest, AHandlerOfADestroyedObjectIsSkippedAndNeverMatchesA
     using NembraEngine::EventHandler;
     testsupport::LogCapture log;
     host::Engine engine;
-    struct Hud : host::Behaviour {
+    struct Hud : host::Component {
         int scores = 0;
         void OnScore(int) { ++scores; }
     };

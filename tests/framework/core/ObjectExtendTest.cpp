@@ -16,7 +16,7 @@ class ObjectExtendTest : public ::testing::Test {
     GameObject* root = GameObject::Create("Panel");
 };
 
-struct Marker : host::Behaviour {
+struct Marker : host::Component {
     int value = 0;
 };
 

@@ -356,14 +356,14 @@ TEST_F(TimerTest, ACallbackThatDestroysItsOwnTimerEndsThatTimerSafely) {
                 if (wholeObject) {
                     host::DestroyImmediate(o);
                 } else {
-                    host::DestroyImmediate(o->GetComponent<host::Behaviour>());
+                    host::DestroyImmediate(o->GetComponent<BaseBehaviour>());
                 }
             });
             engine.RunFor(3.0f);
             EXPECT_EQ(calls, 1);
             EXPECT_EQ(static_cast<bool>(alive), !wholeObject);
             if (alive) {
-                EXPECT_EQ(alive->GetComponent<host::Behaviour>(), nullptr);
+                EXPECT_EQ(alive->GetComponent<BaseBehaviour>(), nullptr);
                 host::DestroyImmediate(alive.Get());
             }
         }

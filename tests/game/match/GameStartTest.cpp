@@ -17,6 +17,7 @@
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Scene.h"
+#include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
 #include "tests/game/match/MatchTestSupport.h"
 

@@ -13,7 +13,7 @@ using namespace contenttest;
 
 namespace {
 
-struct Scratch : Behaviour {
+struct Scratch : Component {
     int a = 0;
     int b = 0;
 };

@@ -4,6 +4,7 @@
 #include "host/content/ContentSceneLoader.h"
 #include "host/core/GameObject.h"
 #include "host/core/Scene.h"
+#include "host/core/SceneManager.h"
 #include "host/platform/Json.h"
 #include "support/LogCapture.h"
 

@@ -73,11 +73,11 @@ struct host::RecordFields<contenttest::Route> {
 
 namespace contenttest {
 
-struct Wheel : host::Behaviour {
+struct Wheel : host::Component {
     float radius = 0.5f;
 };
 
-struct Car : host::Behaviour {
+struct Car : host::Component {
     float speed = 1.0f;
     int seats = 4;
     bool electric = false;
@@ -100,7 +100,7 @@ struct Car : host::Behaviour {
 };
 
 // Writes down what each Awake saw, to show that the tree was complete by then.
-struct AwakeProbe : host::Behaviour {
+struct AwakeProbe : host::Component {
     float value = 0;
     host::Ref<AwakeProbe> partner;
 
@@ -116,7 +116,7 @@ struct AwakeProbe : host::Behaviour {
 };
 
 // Keeps its level within 0..10 whatever it is given.
-class Limited : public host::Behaviour {
+class Limited : public host::Component {
   public:
     int level() const { return level_; }
     void SetLevel(int level) { level_ = level < 0 ? 0 : (level > 10 ? 10 : level); }
@@ -126,7 +126,7 @@ class Limited : public host::Behaviour {
 };
 
 // Its setter refuses values above 10; `raw` lets a test put one there behind its back.
-struct Fragile : host::Behaviour {
+struct Fragile : host::Component {
     int raw = 0;
     int level() const { return raw; }
     void SetLevel(int level) {
@@ -135,16 +135,16 @@ struct Fragile : host::Behaviour {
     }
 };
 
-struct Shape : host::Behaviour {
+struct Shape : host::Component {
     float size = 1;
 };
 struct BoxShape : Shape {};
-struct ShapeUser : host::Behaviour {
+struct ShapeUser : host::Component {
     host::Ref<Shape> shape;
     host::Ref<BoxShape> box;
 };
 
-struct Unregistered : host::Behaviour {};
+struct Unregistered : host::Component {};
 
 // A stand-in for the renderer's meshes: Meshes/<name>.txt holds the shape's name.
 struct TestMesh : host::Asset {
@@ -152,7 +152,7 @@ struct TestMesh : host::Asset {
     static inline int loads = 0;  // how often the loader ran
 };
 
-struct MeshUser : host::Behaviour {
+struct MeshUser : host::Component {
     host::AssetRef<TestMesh> mesh;
     host::AssetRef<host::Prefab> spawn;
     host::AssetRef<host::TextAsset> note;
@@ -173,7 +173,7 @@ inline std::shared_ptr<TestMesh> LoadTestMesh(std::string_view path, std::string
     return mesh;
 }
 
-struct Patrol : host::Behaviour {
+struct Patrol : host::Component {
     std::vector<Waypoint> waypoints;
     Route route;
     Mood mood = Mood::Calm;

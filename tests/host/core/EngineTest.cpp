@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "host/content/ComponentRegistry.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
+#include "host/core/SceneManager.h"
 #include "host/core/Time.h"
+#include "host/core/Transform.h"
 #include "support/LogCapture.h"
 
 using namespace host;
@@ -19,7 +25,7 @@ void Trace(const std::string& s) {
     if (g_trace) g_trace->push_back(s);
 }
 
-class Recorder : public Behaviour {
+class Recorder : public Component {
   public:
     std::string tag = "r";
     void Awake() override { Trace(tag + ".Awake"); }
@@ -67,8 +73,7 @@ TEST_F(EngineTest, AddingAComponentToAnActiveObjectAwakesAndEnablesItAtOnceAndSt
 }
 
 TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
-    PhaseProbe probe;
-    engine.AddSubsystem(&probe);
+    engine.AddSubsystem<PhaseProbe>();
     GameObject* g = GameObject::Create("g");
     auto* r = g->AddComponent<Recorder>();
     engine.Step(0.02f);
@@ -83,7 +88,6 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     engine.Step(0.02f);
     EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "physics", "input", "r.Update", "invoke",
                                                "routine", "tweens", "r.LateUpdate", "render", "endOfFrame"}));
-    engine.RemoveSubsystem(&probe);
 }
 
 TEST_F(EngineTest, AComponentOnAnInactiveObjectAwakesAtItsFirstActivation) {
@@ -139,8 +143,9 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenTestAsMissin
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childHandle);
     // Destroyed objects get no frame calls; disable hooks come before destroy hooks.
-    EXPECT_EQ(trace, (std::vector<std::string>{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
-                                               "child.OnDestroy"}));
+    // Children go first, disable hooks before destroy hooks.
+    EXPECT_EQ(trace, (std::vector<std::string>{"child.OnDisable", "parent.OnDisable", "child.OnDestroy",
+                                               "parent.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("g"), nullptr);
 }
 
@@ -165,7 +170,7 @@ TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
 }
 
 TEST_F(EngineTest, AnOnDestroyHookMayDestroyOtherObjectsInTheSameFrame) {
-    struct Chain : Behaviour {
+    struct Chain : Component {
         Ref<GameObject> next;
         void OnDestroy() override {
             if (next) Destroy(next.Get());
@@ -193,7 +198,7 @@ TEST_F(EngineTest, DestroyWithADelayWaitsThatMuchGameTime) {
 }
 
 TEST_F(EngineTest, AnErrorInAHookIsLoggedAndTheFrameGoesOn) {
-    struct Faulty : Behaviour {
+    struct Faulty : Component {
         void Update() override { throw std::runtime_error("boom"); }
     };
     GameObject::Create("bad")->AddComponent<Faulty>();
@@ -318,7 +323,7 @@ TEST_F(EngineTest, RoutinesStopWhenStoppedDeactivatedOrDestroyed) {
 
 TEST_F(EngineTest, ARoutineMayStopItselfAndAnErrorInsideItIsLogged) {
     GameObject* g = GameObject::Create("g");
-    struct Self : Behaviour {
+    struct Self : Component {
         RoutineHandle h;
         int after = 0;
         Routine Run() {
@@ -418,4 +423,476 @@ TEST(RandomTest, TheSameSeedGivesTheSameSequenceAndRangesHold) {
         EXPECT_LE(f, 2.0f);
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+// --- lifecycle faults under reparenting, switching off and destroying inside hooks ---
+
+TEST_F(EngineTest, AChildMovedOutOfADoomedParentBeforeTheEndOfTheFrameLivesOn) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* r = child->AddComponent<Tagged>("child");
+    Ref<GameObject> childHandle(child);
+    engine.Step(kFrame);
+    Destroy(parent);
+    EXPECT_FALSE(childHandle.IsUsable()) << "a doomed parent takes its children along";
+    child->transform()->SetParent(nullptr);
+    EXPECT_TRUE(childHandle.IsUsable());
+    engine.Step(kFrame);
+    ASSERT_TRUE(childHandle);
+    EXPECT_EQ(child->GetComponent<Tagged>(), r);
+    trace.clear();
+    engine.Step(kFrame);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "child.Update"), trace.end());
+    Destroy(child);
+    engine.Step(kFrame);
+    EXPECT_FALSE(childHandle) << "a later destroy still works";
+}
+
+TEST_F(EngineTest, AnObjectMovedUnderADoomedParentGoesWithIt) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* other = GameObject::Create("other");
+    Ref<GameObject> handle(other);
+    Destroy(parent);
+    other->transform()->SetParent(parent->transform());
+    EXPECT_FALSE(handle.IsUsable());
+    engine.Step(kFrame);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(EngineTest, AHookThatDestroysItsOwnObjectAndThenThrowsIsLogged) {
+    struct SelfDestruct : Component {
+        void Update() override {
+            DestroyImmediate(gameObject());
+            throw std::runtime_error("after self destruct");
+        }
+    };
+    GameObject::Create("doomed")->AddComponent<SelfDestruct>();
+    engine.Step(kFrame);
+    EXPECT_TRUE(log.Contains("after self destruct"));
+    EXPECT_TRUE(log.Contains("SelfDestruct"));
+    EXPECT_EQ(GameObject::Find("doomed"), nullptr);
+}
+
+TEST_F(EngineTest, AThrowingWaitConditionEndsItsRoutineAndTheFrameGoesOn) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    bool reachedBad = false, reachedGood = false, armed = false;
+    r->StartRoutine([](bool& reached, bool& armedFlag) -> Routine {
+        co_await WaitUntil{[&armedFlag]() -> bool {
+            if (armedFlag) throw std::runtime_error("condition failed");
+            return false;
+        }};
+        reached = true;
+    }(reachedBad, armed));
+    r->StartRoutine([](bool& reached, bool& armedFlag) -> Routine {
+        co_await WaitWhile{[&armedFlag] { return !armedFlag; }};
+        reached = true;
+    }(reachedGood, armed));
+    engine.Step(kFrame);
+    armed = true;
+    EXPECT_NO_THROW(engine.Step(kFrame));
+    EXPECT_TRUE(log.Contains("condition failed"));
+    EXPECT_TRUE(reachedGood);
+    armed = false;
+    trace.clear();
+    EXPECT_NO_THROW(engine.RunFor(0.1f));
+    EXPECT_FALSE(reachedBad) << "the failed routine is over";
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "r.Update"), trace.end());
+}
+
+TEST_F(EngineTest, DestroyingATransformIsRefusedAndTheTransformStaysUsable) {
+    GameObject* g = GameObject::Create("g");
+    Transform* t = g->transform();
+    Destroy(t);
+    EXPECT_EQ(log.Count("cannot be destroyed"), 1);
+    EXPECT_FALSE(t->IsDestroying());
+    engine.Step(kFrame);
+    EXPECT_EQ(g->GetComponent<Transform>(), t);
+    DestroyImmediate(t);
+    EXPECT_EQ(log.Count("cannot be destroyed"), 2);
+    EXPECT_EQ(g->GetComponent<Transform>(), t);
+}
+
+TEST_F(EngineTest, AnAwakeThatSwitchesItsObjectOffHoldsBackTheOtherAwakes) {
+    struct SwitchOff : Recorder {
+        void Awake() override {
+            Recorder::Awake();
+            gameObject()->SetActive(false);
+        }
+    };
+    GameObject* holder = GameObject::Create("holder");
+    holder->SetActive(false);
+    GameObject* g = GameObject::Create("g", holder->transform());
+    g->AddComponent<SwitchOff>()->tag = "a";
+    g->AddComponent<Tagged>("b");
+    g->AddComponent<Tagged>("c");
+    holder->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake"}));
+    EXPECT_FALSE(g->activeSelf());
+    trace.clear();
+    g->SetActive(true);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(EngineTest, ExitHooksRunChildrenFirstOnSceneUnloadAndEngineTeardown) {
+    g_trace = nullptr;
+    std::vector<std::string> order;
+    g_trace = &order;
+    {
+        Engine inner;
+        GameObject* a = GameObject::Create("a");
+        a->AddComponent<Tagged>("a");
+        GameObject* b = GameObject::Create("b", a->transform());
+        b->AddComponent<Tagged>("b");
+        GameObject::Create("c", b->transform())->AddComponent<Tagged>("c");
+        GameObject::Create("d", a->transform())->AddComponent<Tagged>("d");
+        order.clear();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"c.OnDisable", "b.OnDisable", "d.OnDisable", "a.OnDisable",
+                                               "c.OnDestroy", "b.OnDestroy", "d.OnDestroy", "a.OnDestroy"}));
+    g_trace = &trace;
+}
+
+// --- clock ---
+
+TEST_F(EngineTest, AZeroDelayReArmRunsOncePerFrame) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int calls = 0;
+    std::function<void()> again = [&] {
+        ++calls;
+        r->Invoke("Again", 0.0f, again);
+    };
+    r->Invoke("Again", 0.0f, again);
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, 1);
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(log.Contains("delayed calls in one frame"));
+    r->CancelInvoke();
+}
+
+TEST_F(EngineTest, ANonFiniteTimeScaleIsRefusedOrClamped) {
+    Time::SetTimeScale(0.5f);
+    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(log.Count("time scale"), 1);
+    Time::SetTimeScale(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(Time::timeScale(), Engine::kMaxTimeScale);
+    Time::SetTimeScale(1e30f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), Engine::kMaxTimeScale);
+    engine.Step(kFrame);
+    EXPECT_TRUE(std::isfinite(Time::time()));
+}
+
+TEST_F(EngineTest, InsideAPhysicsStepTimeIsTheFixedTime) {
+    struct Probe : Component {
+        std::vector<float> times;
+        void FixedUpdate() override { times.push_back(Time::time()); }
+    };
+    auto* p = GameObject::Create("g")->AddComponent<Probe>();
+    engine.Step(0.05f);
+    ASSERT_EQ(p->times.size(), 2u);
+    EXPECT_FLOAT_EQ(p->times[0], 0.02f);
+    EXPECT_FLOAT_EQ(p->times[1], 0.04f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.05f);
+}
+
+// --- many children ---
+
+TEST_F(EngineTest, DestroyingTwentyThousandChildrenOneByOneKeepsTheSurvivorsInOrder) {
+    GameObject* group = GameObject::Create("group");
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 20000; ++i)
+        children.push_back(GameObject::Create(std::to_string(i), group->transform()));
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 1000 == 7) continue;
+        if (i % 2) {
+            DestroyImmediate(children[static_cast<size_t>(i)]);
+        } else {
+            Destroy(children[static_cast<size_t>(i)]);
+        }
+    }
+    engine.Step(kFrame);
+    Transform* t = group->transform();
+    ASSERT_EQ(t->childCount(), 20);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(t->GetChild(k)->name(), std::to_string(k * 1000 + 7));
+        EXPECT_EQ(t->GetChild(k)->GetSiblingIndex(), k);
+    }
+    GameObject::Create("late", t);
+    EXPECT_EQ(t->GetChild(20)->name(), "late");
+    EXPECT_EQ(GameObject::Find("group/5007"), t->GetChild(5)->gameObject());
+}
+
+// --- subsystems ---
+
+namespace {
+struct World : FrameSubsystem {
+    ~World() override { Trace("World gone"); }
+    void ObjectDestroyed(GameObject* g) override { Trace("World.ObjectDestroyed " + g->name()); }
+};
+struct Renderer : FrameSubsystem {
+    explicit Renderer(int w) : width(w) {}
+    ~Renderer() override { Trace("Renderer gone"); }
+    int width;
+};
+struct WorldUser : Component {
+    void OnDisable() override {
+        Trace(Engine::Current()->Get<World>() ? "OnDisable sees World" : "no World");
+    }
+    void OnDestroy() override {
+        Trace(Engine::Current()->Get<World>() ? "OnDestroy sees World" : "no World");
+    }
+};
+struct Listener : FrameSubsystem {
+    void ComponentDestroyed(Component* c) override { Trace("component " + c->TypeName()); }
+    void LayerChanged(GameObject* g, int previous) override {
+        Trace(Describe("layer", g, std::to_string(previous) + "->" + std::to_string(g->layer())));
+    }
+    void ActiveChanged(GameObject* g) override {
+        Trace(Describe("active", g, g->activeInHierarchy() ? "on" : "off"));
+    }
+    void ObjectDestroyed(GameObject* g) override { Trace("deleted " + g->name()); }
+    static std::string Describe(const char* what, GameObject* g, const std::string& v) {
+        return std::string(what) + " " + g->name() + " " + v;
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, SubsystemsAreOwnedFoundByTypeAndOutliveEveryObject) {
+    std::vector<std::string> order;
+    g_trace = &order;
+    {
+        Engine inner;
+        World& world = inner.AddSubsystem<World>();
+        inner.AddSubsystem<Renderer>(720);
+        EXPECT_EQ(inner.Get<World>(), &world);
+        EXPECT_EQ(inner.Get<Renderer>()->width, 720);
+        EXPECT_EQ(inner.Get<FrameSubsystem>(), &world) << "a base finds the first subsystem of that kind";
+        EXPECT_EQ(inner.Get<Listener>(), nullptr);
+        EXPECT_EQ(&inner.AddSubsystem<World>(), &world);
+        EXPECT_TRUE(log.Contains("added twice"));
+        GameObject::Create("user")->AddComponent<WorldUser>();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"OnDisable sees World", "OnDestroy sees World",
+                                               "World.ObjectDestroyed user", "Renderer gone", "World gone"}));
+    g_trace = &trace;
+}
+
+TEST_F(EngineTest, SubsystemsHearComponentRemovalLayerAndActivationChangesAndDeletion) {
+    engine.AddSubsystem<Listener>();
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* r = child->AddComponent<Recorder>();
+    trace.clear();
+
+    child->SetLayer(8);
+    child->SetLayer(8);
+    child->SetLayer(40);
+    EXPECT_EQ(trace, (std::vector<std::string>{"layer child 0->8"}))
+        << "no change, no news; a bad layer is refused";
+    trace.clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "active child off", "active parent off"}));
+    parent->SetActive(true);
+    trace.clear();
+
+    Destroy(r);
+    engine.Step(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "component Recorder"}));
+    trace.clear();
+
+    child->AddComponent<Recorder>();
+    trace.clear();
+    DestroyImmediate(parent);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"r.OnDisable", "r.OnDestroy", "deleted child", "deleted parent"}))
+        << "a whole object's components go with it, not one by one";
+}
+
+// --- per-hook registration ---
+
+namespace {
+struct NoHooks : Component {
+    void Awake() override { Trace("n.Awake"); }
+    void OnEnable() override { Trace("n.OnEnable"); }
+    void OnDisable() override { Trace("n.OnDisable"); }
+    void OnDestroy() override { Trace("n.OnDestroy"); }
+};
+struct StartOnly : Component {
+    void Start() override { Trace("s.Start"); }
+};
+struct FixedOnly : Component {
+    void Start() override { Trace("f.Start"); }
+    void FixedUpdate() override { Trace("f.FixedUpdate"); }
+};
+struct LateOnly : Component {
+    void LateUpdate() override { Trace("l.LateUpdate"); }
+};
+struct UpdateOnly : Component {
+    void Update() override { Trace("u.Update"); }
+};
+}  // namespace
+
+TEST_F(EngineTest, AComponentIsWalkedOnlyInThePhasesItImplementsAndStillGetsItsLifecycle) {
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent<NoHooks>();
+    g->AddComponent<StartOnly>();
+    g->AddComponent<FixedOnly>();
+    g->AddComponent<LateOnly>();
+    Engine::PhaseCounts counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate, 1u);
+    EXPECT_EQ(counts.update, 0u);
+    EXPECT_EQ(counts.lateUpdate, 1u);
+    engine.Step(0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"n.Awake", "n.OnEnable", "s.Start", "f.Start", "f.FixedUpdate",
+                                               "l.LateUpdate"}))
+        << "a component that opts out of Update keeps Start and FixedUpdate";
+    trace.clear();
+    g->SetActive(false);
+    g->SetActive(true);
+    DestroyImmediate(g);
+    EXPECT_EQ(trace, (std::vector<std::string>{"n.OnDisable", "n.OnEnable", "n.OnDisable", "n.OnDestroy"}));
+    counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate + counts.update + counts.lateUpdate, 0u);
+}
+
+TEST_F(EngineTest, ComponentsMadeByTheRegistryAreWalkedOnlyWhereTheyImplementAHook) {
+    ComponentRegistry::Register<NoHooks>("CoreNoHooks");
+    ComponentRegistry::Register<UpdateOnly>("CoreUpdateOnly");
+    GameObject* g = GameObject::Create("g");
+    g->AddComponent(ComponentRegistry::Find("CoreNoHooks")->Create());
+    g->AddComponent(ComponentRegistry::Find("CoreUpdateOnly")->Create());
+    Engine::PhaseCounts counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate, 0u);
+    EXPECT_EQ(counts.update, 1u);
+    EXPECT_EQ(counts.lateUpdate, 0u);
+    trace.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"u.Update"}));
+
+    // Made without the factory, a component is walked everywhere, to be safe.
+    g->AddComponent(std::unique_ptr<Component>(new UpdateOnly()));
+    counts = engine.walkedComponents();
+    EXPECT_EQ(counts.fixedUpdate, 1u);
+    EXPECT_EQ(counts.update, 2u);
+}
+
+TEST_F(EngineTest, AComponentSwitchedOffBeforeItsStartStartsWhenItIsBackOn) {
+    GameObject* g = GameObject::Create("g");
+    auto* s = g->AddComponent<StartOnly>();
+    s->SetEnabled(false);
+    engine.Step(kFrame);
+    EXPECT_TRUE(trace.empty());
+    s->SetEnabled(true);
+    engine.Step(kFrame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"s.Start"}));
+    engine.Step(kFrame);
+    EXPECT_EQ(trace.size(), 1u) << "Start runs once";
+}
+
+// --- liveness ---
+
+TEST_F(EngineTest, RefsTestAsMissingOnceTheirObjectOrItsEngineIsGone) {
+    Ref<GameObject> object;
+    Ref<Recorder> component;
+    {
+        Engine inner;
+        GameObject* g = GameObject::Create("g");
+        object = g;
+        component = g->AddComponent<Recorder>();
+        EXPECT_TRUE(object);
+        EXPECT_TRUE(component.IsUsable());
+    }
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    EXPECT_FALSE(component.IsUsable());
+    EXPECT_EQ(object.Get(), nullptr);
+}
+
+TEST_F(EngineTest, AReusedSlotNeverRevivesAnOldRefAndInstanceIdsAreNeverReused) {
+    GameObject* first = GameObject::Create("first");
+    Ref<GameObject> old(first);
+    uint64_t oldId = first->GetInstanceID();
+    DestroyImmediate(first);
+    GameObject* second = GameObject::Create("second");
+    Ref<GameObject> fresh(second);
+    Ref<Transform> freshTransform(second->transform());
+    EXPECT_TRUE(fresh.liveId().slot == old.liveId().slot || freshTransform.liveId().slot == old.liveId().slot)
+        << "the freed slot is taken again";
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(fresh);
+    EXPECT_NE(second->GetInstanceID(), oldId);
+    static_assert(sizeof(Ref<GameObject>) <= 2 * sizeof(void*), "a Ref is a plain value");
+}
+
+// --- physics support ---
+
+TEST_F(EngineTest, DeliveringAHookReachesEachComponentSafelyWhileTheyChange) {
+    struct Contact : Component {
+        std::string tag;
+        std::function<void(Contact&)> onHit;
+    };
+    GameObject* g = GameObject::Create("g");
+    auto* a = g->AddComponent<Contact>();
+    auto* b = g->AddComponent<Contact>();
+    auto* c = g->AddComponent<Contact>();
+    auto* off = g->AddComponent<Contact>();
+    a->tag = "a";
+    b->tag = "b";
+    c->tag = "c";
+    off->tag = "off";
+    off->SetEnabled(false);
+    a->onHit = [&](Contact&) {
+        DestroyImmediate(b);
+        g->AddComponent<Contact>()->tag = "added";
+    };
+    auto deliver = [&] {
+        Engine::DeliverToComponents(g, "OnTriggerEnter", [](Component& target) {
+            if (auto* contact = dynamic_cast<Contact*>(&target)) {
+                Trace(contact->tag);
+                if (contact->onHit) contact->onHit(*contact);
+            }
+        });
+    };
+    deliver();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "c"})) << "removed and added ones are skipped";
+    trace.clear();
+    a->onHit = [&](Contact&) {
+        DestroyImmediate(g);
+        throw std::runtime_error("hit after destroy");
+    };
+    deliver();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a"})) << "the delivery stops with its object";
+    EXPECT_TRUE(log.Contains("hit after destroy"));
+}
+
+TEST_F(EngineTest, TheFixedStepFractionTellsHowFarTimeIsIntoTheNextStep) {
+    engine.Step(0.05f);
+    EXPECT_NEAR(Time::fixedStepFraction(), 0.5f, 1e-4f);
+    engine.Step(0.01f);
+    EXPECT_NEAR(Time::fixedStepFraction(), 0.0f, 1e-4f);
+    engine.Step(0.005f);
+    EXPECT_NEAR(engine.fixedStepFraction(), 0.25f, 1e-4f);
+}
+
+TEST_F(EngineTest, HooksAreSeenThroughBasesAndPrivateOverrides) {
+    struct Base : Component {
+        void Update() override {}
+    };
+    struct Derived : Base {};
+    class Hidden : public Component {
+        void LateUpdate() override {}
+    };
+    struct Overloaded : Component {
+        void FixedUpdate() override {}
+        void FixedUpdate(int) {}
+    };
+    EXPECT_EQ(MakeComponent<NoHooks>()->frameHooks(), 0);
+    EXPECT_EQ(MakeComponent<Derived>()->frameHooks(), kHookUpdate);
+    EXPECT_EQ(MakeComponent<Hidden>()->frameHooks() & kHookLateUpdate, kHookLateUpdate);
+    EXPECT_EQ(MakeComponent<Overloaded>()->frameHooks() & kHookFixedUpdate, kHookFixedUpdate);
 }

@@ -130,3 +130,33 @@ TEST_F(TransformTest, AnObjectCannotBecomeItsOwnAncestor) {
     EXPECT_EQ(a->transform()->parent(), nullptr);
     EXPECT_EQ(b->transform()->parent(), a->transform());
 }
+
+TEST_F(TransformTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    GameObject* c = GameObject::Create("C", b->transform());
+    Transform* t = c->transform();
+    t->SetLocalPosition({0, 0, 1});
+    ExpectNear(t->lossyScale(), Vector3(1, 1, 1));
+    ExpectNear(t->forward(), Vector3(0, 0, 1));
+    ExpectNear(t->InverseTransformPoint({0, 0, 1}), Vector3(0, 0, 0));
+
+    // Change the grandparent: the cached values of the grandchild must follow.
+    a->transform()->SetEulerAngles({0, 90, 0});
+    a->transform()->SetLocalScale({2, 3, 4});
+    ExpectNear(t->forward(), Vector3(1, 0, 0));
+    ExpectNear(t->lossyScale(), Vector3(2, 3, 4));
+    ExpectNear(t->position(), Vector3(4, 0, 0));
+    ExpectNear(t->InverseTransformPoint({4, 0, 0}), Vector3(0, 0, 0));
+    ExpectNear(t->InverseTransformDirection({1, 0, 0}), Vector3(0, 0, 1));
+
+    // Reparenting without keeping world values takes the new parent's space.
+    t->SetParent(nullptr, false);
+    ExpectNear(t->position(), Vector3(0, 0, 1));
+    ExpectNear(t->lossyScale(), Vector3(1, 1, 1));
+    ExpectNear(t->forward(), Vector3(0, 0, 1));
+    uint64_t v = t->version();
+    t->SetParent(b->transform(), false);
+    EXPECT_GT(t->version(), v);
+    ExpectNear(t->position(), Vector3(4, 0, 0));
+}
