@@ -130,7 +130,8 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool enableCalled_ = false;    // OnEnable ran and OnDisable has not yet
+    bool removalPending_ = false;  // gone through OnDestroy; leaves its object's list after the pass
     uint8_t hooks_ = kAllFrameHooks;
     int32_t phaseSlots_[3] = {-1, -1, -1};  // index in the FixedUpdate, Update, LateUpdate lists
     std::vector<std::shared_ptr<InvokeState>> invokes_;

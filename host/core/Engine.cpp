@@ -533,8 +533,31 @@ void EngineState::ProcessDestroys() {
         auto batch = std::move(destroyQueue);
         destroyQueue.clear();
         for (auto& ref : batch) {
-            if (Object* o = ref.Get()) DestroyNow(o);
+            Object* o = ref.Get();
+            if (!o || RefuseTransform(o)) continue;
+            if (o->kind() == Object::Kind::GameObject) {
+                DestroyObjectTree(static_cast<GameObject*>(o));
+            } else {
+                DestroyComponentNow(static_cast<Component*>(o), true);
+            }
         }
+        CompactComponentLists();
+    }
+}
+
+void EngineState::CompactComponentLists() {
+    auto objects = std::move(componentListsToCompact);
+    componentListsToCompact.clear();
+    for (auto& ref : objects) {
+        GameObject* g = ref.Get();
+        if (!g) continue;
+        // Deleting a component may run code that looks at the list: take them out first.
+        std::vector<std::unique_ptr<Component>> leaving;
+        std::erase_if(g->components_, [&](std::unique_ptr<Component>& c) {
+            if (!c->removalPending_) return false;
+            leaving.push_back(std::move(c));
+            return true;
+        });
     }
 }
 
@@ -608,9 +631,9 @@ void EngineState::DestroyObjectTree(GameObject* root) {
     }
 }
 
-void EngineState::DestroyComponentNow(Component* component) {
+void EngineState::DestroyComponentNow(Component* component, bool deferRemoval) {
     GameObject* g = component->gameObject();
-    if (!g || g->dying_) return;  // its object's destruction takes care of it
+    if (!g || g->dying_ || component->removalPending_) return;  // already on its way out
     Ref<Component> alive(component);
     component->destroyRequested_ = true;
     component->destroying_ = true;
@@ -620,7 +643,15 @@ void EngineState::DestroyComponentNow(Component* component) {
     component->StopAllRoutines();
     if (component->awoken_) Engine::Guard("OnDestroy", component, [component] { component->OnDestroy(); });
     if (alive) Notify([&](FrameSubsystem& s) { s.ComponentDestroyed(component); });
-    if (alive) g->RemoveComponentNow(component);
+    if (!alive) return;
+    if (!deferRemoval) {
+        g->RemoveComponentNow(component);
+        return;
+    }
+    component->removalPending_ = true;
+    component->awoken_ = false;  // its OnDestroy ran: an object destroyed meanwhile must not repeat it
+    if (componentListsToCompact.empty() || componentListsToCompact.back().Get() != g)
+        componentListsToCompact.emplace_back(g);
 }
 
 void EngineState::KeepAcrossScenes(GameObject* object) {

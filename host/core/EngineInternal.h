@@ -78,7 +78,10 @@ struct EngineState {
     void DestroyNow(Object* object);
     void KeepAcrossScenes(GameObject* object);
     void DestroyObjectTree(GameObject* root);
-    void DestroyComponentNow(Component* component);
+    // deferRemoval: the component leaves its object's list when the destroy pass compacts it,
+    // so that many components of one object going in one frame cost one sweep, not one each.
+    void DestroyComponentNow(Component* component, bool deferRemoval = false);
+    void CompactComponentLists();
     void UnloadScene(Scene& scene);
     void ProcessDestroys();
     void DestroyEverything();
@@ -132,6 +135,7 @@ struct EngineState {
     std::vector<std::shared_ptr<RoutineState>> routines;
 
     std::vector<Ref<Object>> destroyQueue;
+    std::vector<Ref<GameObject>> componentListsToCompact;
     std::vector<TimedDestroy> timedDestroys;
 };
 

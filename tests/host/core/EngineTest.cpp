@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -624,6 +625,53 @@ TEST_F(EngineTest, DestroyingTwentyThousandChildrenOneByOneKeepsTheSurvivorsInOr
     GameObject::Create("late", t);
     EXPECT_EQ(t->GetChild(20)->name(), "late");
     EXPECT_EQ(GameObject::Find("group/5007"), t->GetChild(5)->gameObject());
+}
+
+namespace {
+// Destroys its whole object from its OnDestroy, in the same destroy pass.
+class TakesTheObjectAlong : public Recorder {
+  public:
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        Destroy(gameObject());
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, ManyComponentsOfOneObjectLeaveInOnePassEachThroughItsHooksOnce) {
+    GameObject* g = GameObject::Create("g");
+    std::vector<Recorder*> all;
+    for (int i = 0; i < 5000; ++i) {
+        auto* r = g->AddComponent<Recorder>();
+        r->tag = std::to_string(i);
+        all.push_back(r);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 1000 != 3) Destroy(all[static_cast<size_t>(i)]);
+    }
+    trace.clear();
+    engine.Step(kFrame);
+    auto left = g->GetComponents<Recorder>();
+    ASSERT_EQ(left.size(), 5u);
+    for (size_t k = 0; k < left.size(); ++k) EXPECT_EQ(left[k]->tag, std::to_string(k * 1000 + 3));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0.OnDestroy"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "3.OnDestroy"), 0);
+
+    // A component whose OnDestroy takes its object along: every hook still runs exactly once.
+    auto* h = GameObject::Create("h");
+    auto* a = h->AddComponent<TakesTheObjectAlong>();
+    a->tag = "a";
+    h->AddComponent<Recorder>()->tag = "b";
+    Ref<GameObject> gone(h);
+    Destroy(a);
+    trace.clear();
+    engine.Step(kFrame);
+    EXPECT_FALSE(gone);
+    std::vector<std::string> exits;
+    for (const auto& line : trace) {
+        if (line.ends_with(".OnDisable") || line.ends_with(".OnDestroy")) exits.push_back(line);
+    }
+    EXPECT_EQ(exits, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
 }
 
 // --- subsystems ---
