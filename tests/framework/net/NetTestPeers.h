@@ -68,10 +68,14 @@ class IoThread {
 };
 
 // Accepts connections one after another; the newest is the one the test talks to.
+// A server made with reads == false never reads and keeps a small receive buffer, like a
+// peer that has stopped reading.
 class TcpServer {
   public:
-    TcpServer() : acceptor_(io_.io(), asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
+    explicit TcpServer(bool reads = true)
+        : acceptor_(io_.io(), asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)), reads_(reads) {
         port_ = acceptor_.local_endpoint().port();
+        if (!reads_) acceptor_.set_option(asio::socket_base::receive_buffer_size(4096));
         io_.Run([this] { Accept(); });
     }
     ~TcpServer() {
@@ -127,7 +131,7 @@ class TcpServer {
                 peerClosed_ = false;
                 received_.clear();
             }
-            Read(conn_);
+            if (reads_) Read(conn_);
             Accept();
         });
     }
@@ -146,6 +150,7 @@ class TcpServer {
 
     IoThread io_;
     asio::ip::tcp::acceptor acceptor_;
+    bool reads_ = true;
     int port_ = 0;
     std::shared_ptr<asio::ip::tcp::socket> conn_;
     std::array<uint8_t, 4096> buf_{};
@@ -153,6 +158,26 @@ class TcpServer {
     int accepted_ = 0;
     bool peerClosed_ = false;
     Bytes received_;
+};
+
+// A listener that never accepts, its backlog already full: a connect to it stays under way
+// until it is given up.
+class BusyListener {
+  public:
+    BusyListener() : acceptor_(io_) {
+        acceptor_.open(asio::ip::tcp::v4());
+        acceptor_.bind(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        acceptor_.listen(0);
+        port_ = acceptor_.local_endpoint().port();
+        filler_.connect(acceptor_.local_endpoint());
+    }
+    int Port() const { return port_; }
+
+  private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket filler_{io_};
+    int port_ = 0;
 };
 
 // Answers datagrams; remembers every datagram and the last sender.
