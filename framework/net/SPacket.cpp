@@ -154,6 +154,16 @@ uint8_t SReadPacket::_At(size_t pos) const {
     return pos < static_cast<size_t>(PACKET_HEAD) ? _head[pos] : (*Body)[pos - PACKET_HEAD];
 }
 
+void SReadPacket::_CopyOut(size_t pos, size_t len, uint8_t* out) const {
+    if (!_split) {
+        std::copy_n(_bytes.begin() + static_cast<std::ptrdiff_t>(pos), len, out);
+    } else if (pos >= static_cast<size_t>(PACKET_HEAD)) {
+        std::copy_n(Body->begin() + static_cast<std::ptrdiff_t>(pos - PACKET_HEAD), len, out);
+    } else {
+        for (size_t i = 0; i < len; ++i) out[i] = _At(pos + i);
+    }
+}
+
 template <class T>
 bool SReadPacket::_ReadBigEndian(T& out) {
     if (!_Has(sizeof(T))) return false;
@@ -216,7 +226,7 @@ std::optional<std::vector<uint8_t>> SReadPacket::ReadBytes(int len) {
         return std::nullopt;
     }
     std::vector<uint8_t> out(static_cast<size_t>(len));
-    for (size_t i = 0; i < out.size(); ++i) out[i] = _At(curPos + i);
+    _CopyOut(curPos, out.size(), out.data());
     curPos += static_cast<size_t>(len);
     return out;
 }
@@ -228,7 +238,7 @@ std::string SReadPacket::ReadString() {
         return {};
     }
     std::vector<uint8_t> raw(static_cast<size_t>(len));
-    for (size_t i = 0; i < raw.size(); ++i) raw[i] = _At(curPos + i);
+    _CopyOut(curPos, raw.size(), raw.data());
     curPos += static_cast<size_t>(len);
     return DecodeUtf8(raw);
 }

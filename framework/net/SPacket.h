@@ -99,6 +99,7 @@ class SReadPacket : public SPacket {
     size_t _End() const;
     bool _Has(size_t size) const { return curPos <= _End() && _End() - curPos >= size; }
     uint8_t _At(size_t pos) const;
+    void _CopyOut(size_t pos, size_t len, uint8_t* out) const;
     template <class T>
     bool _ReadBigEndian(T& out);
 

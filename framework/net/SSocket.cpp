@@ -284,13 +284,16 @@ void SSocket::_EndConnection() {
     // The caller has logged why, in one line.
     ++_io->generation;
     _CloseSockets(false);
-    _connectInfo.IsConnect = false;
     _receiveCache.Clear();
     _cachedBytes = 0;
-    std::lock_guard lock(_queueLock);
-    _sendList.clear();
-    // What was received stays queued; the close is reported once it is handed on.
-    _closePending = true;
+    {
+        std::lock_guard lock(_queueLock);
+        _sendList.clear();
+        // What was received stays queued; the close is reported once it is handed on.
+        // Set before IsConnect drops, so that whoever sees the drop sees the report due.
+        _closePending = true;
+    }
+    _connectInfo.IsConnect = false;
 }
 
 std::string SSocket::Ip() const {
@@ -358,7 +361,7 @@ void SSocket::FrameStep() {
     bool report = false;
     {
         std::lock_guard lock(_queueLock);
-        if (_closePending && _receiveList.empty() && _receiveBlockList.empty()) {
+        if (_closePending && !IsConnect() && _receiveList.empty() && _receiveBlockList.empty()) {
             _closePending = false;
             report = true;
         }

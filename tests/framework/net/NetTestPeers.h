@@ -100,16 +100,17 @@ class TcpServer {
         std::lock_guard lock(mutex_);
         return received_;
     }
-    // Writes the bytes in one go and waits until they are out.
+    // Writes the bytes in one go and waits until they are out (5 s at most). Once the
+    // peer has closed, nothing more is written.
     void Send(const Bytes& bytes) {
         auto buffer = std::make_shared<Bytes>(bytes);
-        std::promise<void> done;
-        asio::post(io_.io(), [&, buffer] {
-            if (!conn_) return done.set_value();
+        auto done = std::make_shared<std::promise<void>>();
+        asio::post(io_.io(), [this, buffer, done] {
+            if (!conn_ || PeerClosed()) return done->set_value();
             asio::async_write(*conn_, asio::buffer(*buffer),
-                              [&, buffer](const std::error_code&, size_t) { done.set_value(); });
+                              [buffer, done](const std::error_code&, size_t) { done->set_value(); });
         });
-        done.get_future().wait();
+        done->get_future().wait_for(std::chrono::seconds(5));
     }
     void CloseConnection() {
         io_.Run([this] {
