@@ -135,7 +135,8 @@ void HttpFormClient::Poll() {
         curl_easy_cleanup(easy);
     }
 
-    // Callbacks run last: they may post again.
+    // Callbacks run last: they may post again, or destroy the client.
+    const std::weak_ptr<char> alive = _alive;
     for (auto& done : finished) {
         Impl::Request& request = *done.request;
         const bool failed = done.result != CURLE_OK;
@@ -149,6 +150,7 @@ void HttpFormClient::Poll() {
         }
         _isError = failed;
         if (request.callback) request.callback(request.response);
+        if (alive.expired()) return;
     }
 }
 

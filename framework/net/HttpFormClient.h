@@ -30,7 +30,8 @@ class HttpFormClient {
     // POSTs field=arg (form encoded, Content-Length set) to url + method, or url alone.
     void Post(const std::string& url, const std::optional<std::string>& method, const std::string& field,
               const std::string& arg, Callback callback);
-    // Advances every request and finishes those that ended.
+    // Advances every request and finishes those that ended. A callback may destroy the
+    // client: the requests that ended with it are then dropped like pending ones.
     void Poll();
 
     // Whether the last request that ended failed on the network.
@@ -42,6 +43,8 @@ class HttpFormClient {
   private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
+    // Expires with the client, so that Poll can tell when a callback destroyed it.
+    std::shared_ptr<char> _alive = std::make_shared<char>();
     bool _isError = false;
     long _timeoutMs = kDefaultTimeoutMs;
 };

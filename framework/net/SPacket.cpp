@@ -112,14 +112,56 @@ SReadPacket::SReadPacket(std::span<const uint8_t> bData) {
     Srcid = ReadInt64();
     Desid = ReadInt64();
     const size_t bodyStart = curPos;
-    Body = ReadBytes(PacketLen - PACKET_HEAD);
+    // In 64 bits: a header length near INT32_MIN must not wrap round to a large body.
+    const int64_t bodyLen = static_cast<int64_t>(PacketLen) - PACKET_HEAD;
+    if (bodyLen < 0 || !_Has(static_cast<size_t>(bodyLen))) {
+        Log::Debug("ReadBytes error!");
+        Body = std::nullopt;
+    } else if (bodyStart == static_cast<size_t>(PACKET_HEAD)) {
+        // The usual case: the received bytes become the body, without a second copy.
+        std::copy_n(_bytes.begin(), PACKET_HEAD, _head.begin());
+        _bytes.erase(_bytes.begin(), _bytes.begin() + PACKET_HEAD);
+        _bytes.resize(static_cast<size_t>(bodyLen));
+        Body = std::move(_bytes);
+        _bytes = {};
+        _split = true;
+    } else {
+        Body = ReadBytes(static_cast<int>(bodyLen));
+    }
     // Body values are read in order from the first body byte on.
     curPos = bodyStart;
 }
 
+std::vector<uint8_t> SReadPacket::PacketBytes() const {
+    if (!_split) return _bytes;
+    std::vector<uint8_t> out(_head.begin(), _head.end());
+    out.insert(out.end(), Body->begin(), Body->end());
+    return out;
+}
+
+size_t SReadPacket::HeldBytes() const {
+    return sizeof(SReadPacket) + _bytes.capacity() + (Body ? Body->capacity() : 0);
+}
+
 size_t SReadPacket::_End() const {
+    if (_split) return PACKET_HEAD + Body->size();
     if (PacketLen <= 0) return 0;
     return std::min(static_cast<size_t>(PacketLen), _bytes.size());
+}
+
+uint8_t SReadPacket::_At(size_t pos) const {
+    if (!_split) return _bytes[pos];
+    return pos < static_cast<size_t>(PACKET_HEAD) ? _head[pos] : (*Body)[pos - PACKET_HEAD];
+}
+
+void SReadPacket::_CopyOut(size_t pos, size_t len, uint8_t* out) const {
+    if (!_split) {
+        std::copy_n(_bytes.begin() + static_cast<std::ptrdiff_t>(pos), len, out);
+    } else if (pos >= static_cast<size_t>(PACKET_HEAD)) {
+        std::copy_n(Body->begin() + static_cast<std::ptrdiff_t>(pos - PACKET_HEAD), len, out);
+    } else {
+        for (size_t i = 0; i < len; ++i) out[i] = _At(pos + i);
+    }
 }
 
 template <class T>
@@ -127,7 +169,7 @@ bool SReadPacket::_ReadBigEndian(T& out) {
     if (!_Has(sizeof(T))) return false;
     using U = std::make_unsigned_t<T>;
     U u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>((u << 8) | _bytes[curPos + i]);
+    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>((u << 8) | _At(curPos + i));
     out = static_cast<T>(u);
     curPos += sizeof(T);
     return true;
@@ -183,8 +225,8 @@ std::optional<std::vector<uint8_t>> SReadPacket::ReadBytes(int len) {
         Log::Debug("ReadBytes error!");
         return std::nullopt;
     }
-    auto first = _bytes.begin() + static_cast<std::ptrdiff_t>(curPos);
-    std::vector<uint8_t> out(first, first + len);
+    std::vector<uint8_t> out(static_cast<size_t>(len));
+    _CopyOut(curPos, out.size(), out.data());
     curPos += static_cast<size_t>(len);
     return out;
 }
@@ -195,9 +237,10 @@ std::string SReadPacket::ReadString() {
         Log::Debug("ReadString error!");
         return {};
     }
-    std::string out = DecodeUtf8(std::span<const uint8_t>(_bytes).subspan(curPos, static_cast<size_t>(len)));
+    std::vector<uint8_t> raw(static_cast<size_t>(len));
+    _CopyOut(curPos, raw.size(), raw.data());
     curPos += static_cast<size_t>(len);
-    return out;
+    return DecodeUtf8(raw);
 }
 
 // ---- UTF-8 -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // Relies on Log only; holds no socket state.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,8 @@ class SWritePacket : public SPacket {
     void _AppendBigEndian(T value);
 };
 
+// A received packet keeps one copy of its bytes: the header apart and the body as Body,
+// so that a queue of them costs what arrived and no more.
 class SReadPacket : public SPacket {
   public:
     // bData holds one complete packet, from its first byte to its last.
@@ -84,14 +87,26 @@ class SReadPacket : public SPacket {
     std::optional<std::vector<uint8_t>> ReadBytes(int len);
     std::string ReadString();
 
+    // The bytes as received, put back together.
+    std::vector<uint8_t> PacketBytes() const;
+    // Heap bytes the packet holds, for the receive queue's budget.
+    size_t HeldBytes() const;
+
     size_t curPos = 0;
 
   private:
     // The end of what may be read: the header's length, capped by the bytes held.
     size_t _End() const;
     bool _Has(size_t size) const { return curPos <= _End() && _End() - curPos >= size; }
+    uint8_t _At(size_t pos) const;
+    void _CopyOut(size_t pos, size_t len, uint8_t* out) const;
     template <class T>
     bool _ReadBigEndian(T& out);
+
+    // Set once the body has moved into Body: the header then lives here, and
+    // positions from PACKET_HEAD on are read from Body.
+    bool _split = false;
+    std::array<uint8_t, PACKET_HEAD> _head{};
 };
 
 // Decodes bytes as UTF-8, replacing each malformed sequence with U+FFFD so that the

@@ -1,13 +1,11 @@
 #include "framework/net/SReceiveCutter.h"
 
-#include <fmt/format.h>
-
-#include "framework/core/Log.h"
 #include "framework/net/SPacket.h"
 
 namespace NembraEngine {
 
 bool SReceiveCutter::Feed(std::span<const uint8_t> chunk, const PacketSink& sink) {
+    if (_failed) return false;
     _cache.insert(_cache.end(), chunk.begin(), chunk.end());
     constexpr size_t head = SPacket::PACKET_HEAD;
     size_t pos = 0;
@@ -17,8 +15,9 @@ bool SReceiveCutter::Feed(std::span<const uint8_t> chunk, const PacketSink& sink
             static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
                                  static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]));
         if (n < SPacket::PACKET_HEAD || n > SWritePacket::LenLimit) {
-            Log::Error(fmt::format("SSocket: Receive packet length {} is out of range, cache dropped...", n));
             _cache.clear();
+            _failed = true;
+            _faultyLength = n;
             return false;
         }
         const auto len = static_cast<size_t>(n);

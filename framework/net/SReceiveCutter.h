@@ -1,6 +1,6 @@
 // Cuts a received byte stream into whole packets by their length field. Kept apart
 // from the socket so that it can be driven (and fuzzed) without one. Not thread-safe:
-// the socket calls it under its queue lock.
+// the socket's io thread is its only user.
 #pragma once
 
 #include <cstddef>
@@ -16,17 +16,28 @@ class SReceiveCutter {
     using PacketSink = std::function<void(std::span<const uint8_t>)>;
 
     // Appends the chunk and hands every complete packet to sink, oldest first.
-    // A length field below the header size or above the packet limit cannot be
-    // trusted to resynchronise the stream: the whole cache is dropped with an error
-    // line and false is returned. The cache never holds more than one packet limit
-    // plus one chunk.
+    // A length field below the header size or above the packet limit means the
+    // stream is out of step and no later byte can be trusted to start a packet: the
+    // packets before it come out, the cache is dropped and the cutter refuses
+    // everything (returning false) until Clear(). The cache never holds more than one
+    // packet limit plus one chunk.
     bool Feed(std::span<const uint8_t> chunk, const PacketSink& sink);
 
-    void Clear() { _cache.clear(); }
+    // Starts afresh, as for a new connection.
+    void Clear() {
+        _cache.clear();
+        _failed = false;
+        _faultyLength = 0;
+    }
     size_t CachedBytes() const { return _cache.size(); }
+    bool Failed() const { return _failed; }
+    // The length field that stopped the stream.
+    int32_t FaultyLength() const { return _faultyLength; }
 
   private:
     std::vector<uint8_t> _cache;
+    bool _failed = false;
+    int32_t _faultyLength = 0;
 };
 
 }  // namespace NembraEngine

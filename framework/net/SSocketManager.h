@@ -1,6 +1,7 @@
 // What the TCP and UDP connection managers share: a singleton behaviour owning one SSocket,
 // driving it at the end of every frame and handing received packets to T::ReceiveCallBack
-// (looked up per packet, so a callback set after creation still counts).
+// and the end of a connection to T::CloseCallBack (looked up per call, so a callback set
+// after creation still counts). Either callback may destroy the manager.
 #pragma once
 
 #include <memory>
@@ -21,8 +22,12 @@ class SSocketManager : public SceneSingleton<T> {
         if (SceneSingleton<T>::instance.Get() != this) return;  // a duplicate on its way out
         _socket = std::make_unique<SSocket>();
         ConfigureSocket(*_socket);
+        // Called through a copy: a callback may replace itself.
         _socket->SetReceiveCallBack([](SReadPacket& packet) {
-            if (T::ReceiveCallBack) T::ReceiveCallBack(packet);
+            if (auto callBack = T::ReceiveCallBack) callBack(packet);
+        });
+        _socket->SetCloseCallBack([] {
+            if (auto callBack = T::CloseCallBack) callBack();
         });
         this->StartRoutine(FrameRoutine());
     }
@@ -44,6 +49,7 @@ class SSocketManager : public SceneSingleton<T> {
     host::Routine FrameRoutine() {
         for (;;) {
             co_await host::EndOfFrame{};
+            // Nothing of the manager is touched after this: a callback may have destroyed it.
             _socket->FrameStep();
         }
     }

@@ -16,6 +16,9 @@ class SUdpNetMgr : public SSocketManager<SUdpNetMgr> {
 
     // Set by whoever uses the connection; called on the main thread, one packet at a time.
     static inline std::function<void(SReadPacket&)> ReceiveCallBack;
+    // Called on the main thread when the connection ended by itself, after the packets
+    // received before the end have gone to ReceiveCallBack.
+    static inline std::function<void()> CloseCallBack;
 
     static bool Connect(const std::string& ip, int port);
     // Opens a fresh datagram socket to the stored address, then calls callBack.

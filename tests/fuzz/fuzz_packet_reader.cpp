@@ -1,8 +1,10 @@
 // Parses arbitrary bytes as a received packet, then reads values from it in an order
 // chosen by the input. Any out-of-bounds access, or a broken invariant, traps.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "framework/core/Log.h"
 #include "framework/net/SPacket.h"
@@ -31,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SReadPacket packet(bytes);
     if (packet.Body) {
         if (packet.PacketLen < SReadPacket::PACKET_HEAD) __builtin_trap();
-        if (packet.Body->size() != static_cast<size_t>(packet.PacketLen - SReadPacket::PACKET_HEAD))
+        if (packet.Body->size() != static_cast<size_t>(int64_t{packet.PacketLen} - SReadPacket::PACKET_HEAD))
             __builtin_trap();
     }
+    // However the bytes are kept, they read back as a prefix of what came in.
+    const std::vector<uint8_t> held = packet.PacketBytes();
+    if (held.size() > bytes.size() || !std::equal(held.begin(), held.end(), bytes.begin())) __builtin_trap();
     for (uint8_t op : ops) {
         const size_t before = packet.curPos;
         switch (op % 7) {

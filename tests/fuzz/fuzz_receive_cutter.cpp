@@ -1,6 +1,7 @@
 // Feeds the receive cutter an arbitrary stream in chunks whose sizes the input
 // chooses. Every packet that comes out must be whole and well formed, the cache
-// stays bounded, and without a dropped cache the chunking must not matter.
+// stays bounded, nothing comes out after a bad length, and the chunking never matters:
+// the same packets and the same verdict as for the stream in one piece.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::span<const uint8_t> chunk(data + i, take);
         i += take;
         stream.insert(stream.end(), chunk.begin(), chunk.end());
-        if (!cutter.Feed(chunk, sink)) chunked.dropped = true;
+        const size_t before = chunked.packets.size();
+        if (!cutter.Feed(chunk, sink)) {
+            // Refused: the chunk that found the bad length may still finish packets before it,
+            // later chunks give nothing.
+            if (chunked.dropped && chunked.packets.size() != before) __builtin_trap();
+            chunked.dropped = true;
+        }
+        if (cutter.Failed() != chunked.dropped) __builtin_trap();
         if (cutter.CachedBytes() >= static_cast<size_t>(SWritePacket::LenLimit) + take) __builtin_trap();
     }
 
@@ -73,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!once.Feed(stream,
                    [&](std::span<const uint8_t> p) { whole.packets.emplace_back(p.begin(), p.end()); }))
         whole.dropped = true;
-    if (!chunked.dropped && !whole.dropped) {
-        if (chunked.packets != whole.packets) __builtin_trap();
-        if (cutter.CachedBytes() != once.CachedBytes()) __builtin_trap();
-    }
+    if (chunked.dropped != whole.dropped) __builtin_trap();
+    if (chunked.packets != whole.packets) __builtin_trap();
+    if (cutter.CachedBytes() != once.CachedBytes()) __builtin_trap();
+    if (chunked.dropped && cutter.FaultyLength() != once.FaultyLength()) __builtin_trap();
     return 0;
 }

@@ -132,5 +132,26 @@ TEST_F(HttpFormClientTest, OnlyWebUrlsAreFetched) {
     }
 }
 
+TEST(HttpFormClientLifetime, ACallbackMayDestroyTheClientWhileOtherRequestsAreDue) {
+    testsupport::LogCapture log;
+    auto client = std::make_unique<HttpFormClient>();
+    int calls = 0;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(nettest::FreePort());
+    for (int i = 0; i < 3; ++i) {
+        client->Post(refused, std::nullopt, "f", "v", [&](const std::string&) {
+            ++calls;
+            client.reset();
+        });
+    }
+    // Let every request end before the one Poll that finishes them all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(nettest::WaitFor([&] {
+        if (client) client->Poll();
+        return calls > 0;
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(client, nullptr);
+}
+
 }  // namespace
 }  // namespace NembraEngine

@@ -37,6 +37,8 @@ class NetManagersTest : public ::testing::Test {
     void TearDown() override {
         SNetMgr::ReceiveCallBack = nullptr;
         SUdpNetMgr::ReceiveCallBack = nullptr;
+        SNetMgr::CloseCallBack = nullptr;
+        SUdpNetMgr::CloseCallBack = nullptr;
     }
 
     testsupport::LogCapture log;
@@ -101,6 +103,62 @@ TEST_F(NetManagersTest, DestroyingTheTcpManagerDisconnects) {
     host::DestroyImmediate(SNetMgr::Instance()->gameObject());
     EXPECT_EQ(log.Count("[Critical] SSocket: 断开连接..."), 1);
     EXPECT_TRUE(WaitFor([&] { return server.PeerClosed(); }));
+}
+
+TEST_F(NetManagersTest, AReceiveCallbackMayDestroyTheTcpManager) {
+    nettest::TcpServer server;
+    ASSERT_TRUE(SNetMgr::Connect("127.0.0.1", server.Port()));
+    SSocket* socket = SNetMgr::Instance()->Socket();
+    ASSERT_TRUE(WaitFor([&] { return socket->IsConnect(); }));
+    SNetMgr::AddBlockMesg({9});
+    int calls = 0;
+    SNetMgr::ReceiveCallBack = [&](SReadPacket&) {
+        ++calls;
+        host::DestroyImmediate(SNetMgr::Instance()->gameObject());
+    };
+    server.Send(Packet(1, 1));
+    server.Send(Packet(9, 9));
+    ASSERT_TRUE(WaitFor([&] { return socket->ReceiveCount() == 1 && socket->BlockedCount() == 1; }));
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(SNetMgr::Existing(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return server.PeerClosed(); }));
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NetManagersTest, TheLastMessagesBeforeThePeerClosesReachTheGameThenTheClose) {
+    nettest::TcpServer server;
+    ASSERT_TRUE(SNetMgr::Connect("127.0.0.1", server.Port()));
+    SSocket* socket = SNetMgr::Instance()->Socket();
+    ASSERT_TRUE(WaitFor([&] { return socket->IsConnect(); }));
+    std::vector<std::string> seen;
+    SNetMgr::ReceiveCallBack = [&](SReadPacket& p) { seen.push_back("packet " + std::to_string(p.MesgId)); };
+    SNetMgr::CloseCallBack = [&] { seen.push_back("closed"); };
+    server.Send(Packet(1, 1));
+    server.Send(Packet(2, 2));
+    server.CloseConnection();
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsConnect(); }));
+    for (int f = 0; f < 4; ++f) engine.Step(kFrame);
+    EXPECT_EQ(seen, (std::vector<std::string>{"packet 1", "packet 2", "closed"}));
+}
+
+TEST_F(NetManagersTest, AnHttpCallbackMayDestroyHttpMgr) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(nettest::FreePort());
+    int calls = 0;
+    for (int i = 0; i < 3; ++i) {
+        HttpMgr::Post(refused, "f", "v", [&](const std::string&) {
+            ++calls;
+            if (HttpMgr* mgr = HttpMgr::Existing()) host::DestroyImmediate(mgr->gameObject());
+        });
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        engine.Step(kFrame);
+        return calls > 0;
+    }));
+    for (int f = 0; f < 3; ++f) engine.Step(kFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(HttpMgr::Existing(), nullptr);
 }
 
 TEST_F(NetManagersTest, TheUdpManagerKeepsSixtyPacketsAndItsLimitCanBeChanged) {

@@ -68,10 +68,14 @@ class IoThread {
 };
 
 // Accepts connections one after another; the newest is the one the test talks to.
+// A server made with reads == false never reads and keeps a small receive buffer, like a
+// peer that has stopped reading.
 class TcpServer {
   public:
-    TcpServer() : acceptor_(io_.io(), asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
+    explicit TcpServer(bool reads = true)
+        : acceptor_(io_.io(), asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)), reads_(reads) {
         port_ = acceptor_.local_endpoint().port();
+        if (!reads_) acceptor_.set_option(asio::socket_base::receive_buffer_size(4096));
         io_.Run([this] { Accept(); });
     }
     ~TcpServer() {
@@ -96,16 +100,17 @@ class TcpServer {
         std::lock_guard lock(mutex_);
         return received_;
     }
-    // Writes the bytes in one go and waits until they are out.
+    // Writes the bytes in one go and waits until they are out (5 s at most). Once the
+    // peer has closed, nothing more is written.
     void Send(const Bytes& bytes) {
         auto buffer = std::make_shared<Bytes>(bytes);
-        std::promise<void> done;
-        asio::post(io_.io(), [&, buffer] {
-            if (!conn_) return done.set_value();
+        auto done = std::make_shared<std::promise<void>>();
+        asio::post(io_.io(), [this, buffer, done] {
+            if (!conn_ || PeerClosed()) return done->set_value();
             asio::async_write(*conn_, asio::buffer(*buffer),
-                              [&, buffer](const std::error_code&, size_t) { done.set_value(); });
+                              [buffer, done](const std::error_code&, size_t) { done->set_value(); });
         });
-        done.get_future().wait();
+        done->get_future().wait_for(std::chrono::seconds(5));
     }
     void CloseConnection() {
         io_.Run([this] {
@@ -127,7 +132,7 @@ class TcpServer {
                 peerClosed_ = false;
                 received_.clear();
             }
-            Read(conn_);
+            if (reads_) Read(conn_);
             Accept();
         });
     }
@@ -146,6 +151,7 @@ class TcpServer {
 
     IoThread io_;
     asio::ip::tcp::acceptor acceptor_;
+    bool reads_ = true;
     int port_ = 0;
     std::shared_ptr<asio::ip::tcp::socket> conn_;
     std::array<uint8_t, 4096> buf_{};
@@ -153,6 +159,26 @@ class TcpServer {
     int accepted_ = 0;
     bool peerClosed_ = false;
     Bytes received_;
+};
+
+// A listener that never accepts, its backlog already full: a connect to it stays under way
+// until it is given up.
+class BusyListener {
+  public:
+    BusyListener() : acceptor_(io_) {
+        acceptor_.open(asio::ip::tcp::v4());
+        acceptor_.bind(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        acceptor_.listen(0);
+        port_ = acceptor_.local_endpoint().port();
+        filler_.connect(acceptor_.local_endpoint());
+    }
+    int Port() const { return port_; }
+
+  private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket filler_{io_};
+    int port_ = 0;
 };
 
 // Answers datagrams; remembers every datagram and the last sender.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -302,6 +303,25 @@ TEST(SReadPacket, AHeaderLengthBelowTheHeaderSizeReadsNothingPastIt) {
     EXPECT_EQ(r.ReadInt(), 0);
     EXPECT_TRUE(log.Contains("ReadShort error!"));
     EXPECT_TRUE(log.Contains("ReadInt64 error!"));
+}
+
+TEST(SReadPacket, TheExtremeHeaderLengthsGiveNoBodyAndNoOverflow) {
+    for (int32_t length : {INT32_MIN, INT32_MIN + 27, -1, INT32_MAX, INT32_MAX - 27}) {
+        SCOPED_TRACE(length);
+        SWritePacket w(6);
+        w.WriteInt(42);
+        Bytes b = w.PacketBytes();
+        const auto u = static_cast<uint32_t>(length);
+        b[2] = static_cast<uint8_t>(u >> 24);
+        b[3] = static_cast<uint8_t>(u >> 16);
+        b[4] = static_cast<uint8_t>(u >> 8);
+        b[5] = static_cast<uint8_t>(u);
+        testsupport::LogCapture log;
+        SReadPacket r(b);
+        EXPECT_EQ(r.PacketLen, length);
+        EXPECT_FALSE(r.Body.has_value());
+        EXPECT_EQ(log.Count("[Debug] ReadBytes error!"), 1);
+    }
 }
 
 TEST(DecodeUtf8, KeepsValidTextAndReplacesEachMalformedSequence) {

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "framework/net/SPacket.h"
-#include "support/LogCapture.h"
 
 namespace NembraEngine {
 namespace {
@@ -91,20 +92,58 @@ TEST(SReceiveCutter, APacketOfExactlyTheLimitPasses) {
     EXPECT_EQ(h.packets[0].size(), static_cast<size_t>(SWritePacket::LenLimit));
 }
 
-TEST(SReceiveCutter, AnImpossibleLengthDropsTheCacheWithAnErrorAndTheStreamGoesOn) {
-    const std::vector<uint32_t> lengths = {0, 5, 27, 20481, 0x7fffffff, 0xffffffff};
+TEST(SReceiveCutter, AnImpossibleLengthStopsTheStreamUntilCleared) {
+    const std::vector<uint32_t> lengths = {0, 5, 27, 20481, 0x7fffffff, 0x80000000, 0xffffffff};
     for (uint32_t length : lengths) {
         SCOPED_TRACE(length);
         Harness h;
         const Bytes good = Packet(1, 1);
-        testsupport::LogCapture log;
-        // A good packet ahead of the bad header still gets through.
+        // A good packet ahead of the bad header still gets through; nothing after it does.
         EXPECT_FALSE(h.Feed(Concat(good, Concat(HeaderWithLength(length), good))));
         EXPECT_EQ(h.packets.size(), 1u);
+        EXPECT_TRUE(h.cutter.Failed());
+        EXPECT_EQ(h.cutter.FaultyLength(), static_cast<int32_t>(length));
         EXPECT_EQ(h.cutter.CachedBytes(), 0u);
-        EXPECT_EQ(log.Count("[Error] SSocket: Receive packet length"), 1);
+        EXPECT_FALSE(h.Feed(good));
+        EXPECT_EQ(h.packets.size(), 1u);
+        EXPECT_EQ(h.cutter.CachedBytes(), 0u);
+
+        // A new connection starts from a clean cutter.
+        h.cutter.Clear();
+        EXPECT_FALSE(h.cutter.Failed());
         EXPECT_TRUE(h.Feed(good));
         EXPECT_EQ(h.packets.size(), 2u);
+    }
+}
+
+TEST(SReceiveCutter, ABadLengthMidStreamForgesNoPacketWhereverTheChunksAreCut) {
+    // The bad packet's body holds well-formed packets: a cutter that lost step would
+    // hand them out as real ones.
+    Bytes bad = HeaderWithLength(3);
+    for (int i = 0; i < 20; ++i) {
+        Bytes filler(300, 0x11);
+        const Bytes inner = Packet(66, i);
+        std::copy(inner.begin(), inner.end(), filler.begin());
+        bad.insert(bad.end(), filler.begin(), filler.end());
+    }
+    const Bytes first = Packet(1, 1);
+    const Bytes stream = Concat(first, Concat(bad, Packet(2, 2)));
+    std::mt19937 random(7);
+    for (int run = 0; run < 200; ++run) {
+        SCOPED_TRACE(run);
+        Harness h;
+        std::uniform_int_distribution<size_t> size(1, run < 100 ? 40 : 1500);
+        int failures = 0;
+        for (size_t at = 0; at < stream.size();) {
+            const size_t end = std::min(stream.size(), at + size(random));
+            if (!h.Feed(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                              stream.begin() + static_cast<std::ptrdiff_t>(end))))
+                ++failures;
+            at = end;
+        }
+        ASSERT_EQ(h.packets, std::vector<Bytes>{first});
+        EXPECT_GE(failures, 1);
+        EXPECT_EQ(h.cutter.FaultyLength(), 3);
     }
 }
 
