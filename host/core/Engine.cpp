@@ -432,6 +432,7 @@ GameObject* EngineState::CreateObject(const std::string& name, std::unique_ptr<T
     t->awoken_ = true;
     t->enableCalled_ = true;
     t->hooks_ = 0;  // transforms are never walked
+    g->components_.reserve(2);  // the transform and, nearly always, one more
     g->components_.push_back(std::move(transform));
     if (parent && parent->gameObject() && parent->gameObject()->engine_ == &engine) {
         // Straight under the parent with the local values as they are: nothing to compute.
@@ -445,7 +446,8 @@ GameObject* EngineState::CreateObject(const std::string& name, std::unique_ptr<T
         g->activeInHierarchy_ = true;
     }
     NameAdded(g->name());
-    objects.emplace(g->GetInstanceID(), std::move(object));
+    g->engineSlot_ = objects.size();
+    objects.push_back(std::move(object));
     return g;
 }
 
@@ -570,9 +572,25 @@ void CollectPostOrder(GameObject* g, std::vector<Ref<GameObject>>& out) {
 }
 }  // namespace
 
+bool EngineState::Owns(const GameObject* g) const {
+    return g->engineSlot_ < objects.size() && objects[g->engineSlot_].get() == g;
+}
+
+void EngineState::DeleteObject(GameObject* g) {
+    if (!Owns(g)) return;
+    const size_t slot = g->engineSlot_;
+    std::unique_ptr<GameObject> doomed = std::move(objects[slot]);
+    if (slot + 1 != objects.size()) {
+        objects[slot] = std::move(objects.back());
+        objects[slot]->engineSlot_ = slot;
+    }
+    objects.pop_back();
+    // Deleted only once the list is whole again: a destructor may create or look up objects.
+}
+
 void EngineState::DestroyObjectTree(GameObject* root) {
     // A hook destroying its own object again finds it going already.
-    if (root->dying_ || !objects.count(root->GetInstanceID())) return;
+    if (root->dying_ || !Owns(root)) return;
     std::vector<Ref<GameObject>> refs;
     CollectPostOrder(root, refs);
     for (auto& ref : refs) {
@@ -627,7 +645,7 @@ void EngineState::DestroyObjectTree(GameObject* root) {
         if (!g) continue;
         g->transform()->DetachFromParent();
         NameRemoved(g->name());
-        objects.erase(g->GetInstanceID());
+        DeleteObject(g);
     }
 }
 
@@ -677,11 +695,11 @@ void EngineState::DestroyEverything() {
     UnloadScene(*keptScene);
     // Anything left (objects created by exit hooks during teardown).
     for (int round = 0; round < 1000 && !objects.empty(); ++round) {
-        GameObject* g = objects.begin()->second.get();
+        GameObject* g = objects.back().get();
         while (g->transform()->parent()) g = g->transform()->parent()->gameObject();
         if (g->dying_) {
             // Only a broken tree gets here; delete it without hooks.
-            objects.erase(objects.begin());
+            DeleteObject(objects.back().get());
             continue;
         }
         DestroyObjectTree(g);

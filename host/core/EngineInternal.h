@@ -115,7 +115,11 @@ struct EngineState {
     void Resume(const std::shared_ptr<RoutineState>& state);
 
     Engine& engine;
-    std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects;
+    // Every object the engine owns; an object knows its place, so adding and removing one
+    // costs no lookup (removal moves the last one into the gap).
+    std::vector<std::unique_ptr<GameObject>> objects;
+    bool Owns(const GameObject* g) const;
+    void DeleteObject(GameObject* g);
     std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> names;  // name -> live objects
     std::unique_ptr<Scene> activeScene;
     std::unique_ptr<Scene> keptScene;

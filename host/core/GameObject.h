@@ -102,6 +102,7 @@ class GameObject : public Object {
     bool dying_ = false;        // its destruction is under way
     Scene* scene_ = nullptr;    // set on roots; children follow their root
     Engine* engine_ = nullptr;  // the engine that owns it
+    size_t engineSlot_ = 0;     // its place in the engine's object list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
