@@ -1,0 +1,161 @@
+// Touch, mouse and keys as the game reads them: pointer and key events arrive from the window
+// (or from a script in tests and the bot) at any time, and the engine's input phase turns them
+// into this frame's state, so that every reader in one frame sees the same touches, presses
+// and releases. The state lives in the engine's InputSystem subsystem; the static Input
+// functions read the current engine's (nothing is pressed where there is none).
+//
+// Relies on: host/core (Engine subsystems, the frame's input phase).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "host/core/Engine.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger in screen pixels (origin bottom left, y up).
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0, 0};
+    Vector2 deltaPosition{0, 0};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
+// The keys a desktop player steers and pauses with.
+enum class KeyCode {
+    None,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    A,
+    D,
+    W,
+    S,
+    Space,
+    Escape,
+    Return,
+    Backspace,
+    Count
+};
+
+// The primary pointer: the first finger on the screen, or else the left mouse button. What
+// a one-finger control (the joystick, a drag) reads; down and up may both be true in a frame
+// when a tap was shorter than the frame.
+struct PointerState {
+    bool down = false;  // went down this frame
+    bool held = false;  // is down at the end of this frame
+    bool up = false;    // went up this frame
+    Vector2 position{0, 0};
+};
+
+// A scripted pointer step for tests and the bot: which frame (0 = the next input phase), what.
+struct ScriptStep {
+    enum class Action { Down, Move, Up };
+    int frame = 0;
+    Action action = Action::Down;
+    int fingerId = 0;
+    Vector2 position{0, 0};
+};
+// A finger put down at from, dragged to to in equal steps over the given frames, lifted on the
+// frame after.
+std::vector<ScriptStep> DragScript(Vector2 from, Vector2 to, int frames, int fingerId = 0);
+
+class InputSystem : public FrameSubsystem {
+  public:
+    // Plays steps on the coming frames, as if a finger did them (mixes with live input).
+    void Play(const std::vector<ScriptStep>& steps);
+    bool IsPlaying() const { return !script_.empty(); }
+
+    // --- feeding (the window, scripts) ---
+    // Fingers and the mouse are kept apart: a touch screen may also have a mouse.
+    void TouchDown(int fingerId, Vector2 position);
+    void TouchMove(int fingerId, Vector2 position);
+    void TouchUp(int fingerId, Vector2 position, bool canceled = false);
+    void MouseDown(MouseButton button, Vector2 position);
+    void MouseMove(Vector2 position);
+    void MouseUp(MouseButton button, Vector2 position);
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    // Everything let go at once (the window lost focus, the app was paused).
+    void ReleaseAll();
+
+    // --- this frame's state ---
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool MouseButtonHeld(MouseButton b) const { return mouseHeld_[Index(b)]; }
+    bool MouseButtonDown(MouseButton b) const { return mouseDown_[Index(b)]; }
+    bool MouseButtonUp(MouseButton b) const { return mouseUp_[Index(b)]; }
+    Vector2 mousePosition() const { return mousePosition_; }
+    bool KeyHeld(KeyCode k) const { return keyHeld_[Index(k)]; }
+    bool KeyPressed(KeyCode k) const { return keyDown_[Index(k)]; }
+    bool KeyReleased(KeyCode k) const { return keyUp_[Index(k)]; }
+    const PointerState& primary() const { return primary_; }
+
+    // The engine's input phase: applies what arrived since the last frame.
+    void Input() override;
+
+  private:
+    enum class Kind : uint8_t {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        KeyDown,
+        KeyUp,
+        ReleaseAll
+    };
+    struct Event {
+        Kind kind;
+        int id;  // finger, button or key
+        Vector2 position;
+    };
+    static size_t Index(MouseButton b) { return static_cast<size_t>(b); }
+    static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+    void Push(Event e);
+    Touch* FindTouch(int fingerId);
+    void UpdatePrimary();
+
+    static constexpr size_t kMaxQueued = 4096;  // a stuck frame never grows the queue without end
+    static constexpr size_t kButtons = 3;
+    static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+
+    std::deque<Event> queue_;
+    std::vector<ScriptStep> script_;  // by the input frame they are due in
+    int64_t inputFrame_ = 0;
+    std::vector<Touch> touches_;
+    std::vector<int> beganThisFrame_;  // fingers that went down this frame (a tap may also be up)
+    bool mouseHeld_[kButtons] = {}, mouseDown_[kButtons] = {}, mouseUp_[kButtons] = {};
+    Vector2 mousePosition_{0, 0};
+    bool keyHeld_[kKeys] = {}, keyDown_[kKeys] = {}, keyUp_[kKeys] = {};
+    PointerState primary_;
+    int primaryFinger_ = -1;  // the finger the primary pointer follows, -1: the mouse
+};
+
+// Reads the current engine's InputSystem.
+class Input {
+  public:
+    static int touchCount();
+    static Touch GetTouch(int index);  // index out of range: an Ended touch at (0, 0)
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 mousePosition();
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static PointerState primary();
+    // The current engine's system, or nullptr.
+    static InputSystem* System();
+};
+
+}  // namespace host

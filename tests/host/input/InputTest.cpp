@@ -1,0 +1,183 @@
+#include "host/input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+
+using namespace host;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// What an Update saw of the primary pointer, frame by frame.
+struct PointerLog : Component {
+    std::vector<PointerState> seen;
+    void Update() override { seen.push_back(Input::primary()); }
+};
+
+class InputTest : public ::testing::Test {
+  protected:
+    Engine engine;
+    InputSystem& input = engine.AddSubsystem<InputSystem>();
+};
+
+TEST_F(InputTest, AFingerGoesThroughItsPhasesOneFrameAtATime) {
+    input.TouchDown(3, {100, 200});
+    engine.Step(kFrame);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary) << "no move: it rests";
+
+    input.TouchMove(3, {110, 200});
+    input.TouchMove(3, {130, 190});
+    engine.Step(kFrame);
+    Touch t = Input::GetTouch(0);
+    EXPECT_EQ(t.phase, TouchPhase::Moved);
+    EXPECT_EQ(t.position, Vector2(130, 190));
+    EXPECT_EQ(t.deltaPosition, Vector2(30, -10)) << "the moves of one frame add up";
+
+    input.TouchUp(3, {130, 190});
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended) << "an ended touch is seen for one frame";
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended) << "out of range answers an ended touch";
+}
+
+TEST_F(InputTest, EveryReaderOfAFrameSeesTheSamePressAndATapShorterThanAFrameIsBothDownAndUp) {
+    auto* log = GameObject::Create("reader")->AddComponent<PointerLog>();
+    input.MouseDown(MouseButton::Left, {5, 6});
+    engine.Step(kFrame);
+    input.MouseUp(MouseButton::Left, {7, 8});
+    engine.Step(kFrame);
+    input.TouchDown(0, {50, 60});
+    input.TouchUp(0, {50, 60});
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+
+    ASSERT_EQ(log->seen.size(), 4u);
+    struct Want {
+        bool down, held, up;
+        Vector2 position;
+    };
+    const Want want[] = {{true, true, false, {5, 6}},
+                         {false, false, true, {7, 8}},
+                         {true, false, true, {50, 60}},
+                         {false, false, false, {7, 8}}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log->seen[i].down, want[i].down);
+        EXPECT_EQ(log->seen[i].held, want[i].held);
+        EXPECT_EQ(log->seen[i].up, want[i].up);
+        EXPECT_EQ(log->seen[i].position, want[i].position);
+    }
+}
+
+TEST_F(InputTest, TheFirstFingerIsThePrimaryPointerAndKeepsItWhileOthersComeAndGo) {
+    input.MouseDown(MouseButton::Left, {1, 1});
+    input.TouchDown(7, {10, 10});
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::primary().position, Vector2(10, 10)) << "a finger wins over the mouse";
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "the mouse is still read on its own";
+
+    input.TouchDown(8, {90, 90});
+    input.TouchMove(7, {20, 10});
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::primary().position, Vector2(20, 10));
+    EXPECT_FALSE(Input::primary().down);
+
+    input.TouchUp(7, {20, 10});
+    engine.Step(kFrame);
+    EXPECT_TRUE(Input::primary().up);
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::primary().position, Vector2(90, 90)) << "the next finger takes over, already held";
+    EXPECT_TRUE(Input::primary().held);
+    EXPECT_FALSE(Input::primary().down);
+}
+
+TEST_F(InputTest, KeysReportTheirEdgesOnceAndHeldKeysStayHeld) {
+    input.KeyDown(KeyCode::W);
+    input.KeyDown(KeyCode::W);  // auto-repeat from the window
+    engine.Step(kFrame);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    engine.Step(kFrame);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::W));
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    input.KeyUp(KeyCode::W);
+    engine.Step(kFrame);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    EXPECT_FALSE(Input::GetKey(KeyCode::None));
+}
+
+TEST_F(InputTest, LosingFocusLetsGoOfEverything) {
+    input.TouchDown(1, {3, 3});
+    input.MouseDown(MouseButton::Right, {3, 3});
+    input.KeyDown(KeyCode::Space);
+    engine.Step(kFrame);
+    input.ReleaseAll();
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(Input::primary().up);
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButton(1));
+}
+
+TEST_F(InputTest, BrokenPositionsAreDroppedAndAFloodOfMovesNeverEatsTheRelease) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    input.TouchDown(0, {nan, 1});
+    input.TouchDown(0, {1, inf});
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    input.TouchDown(0, {0, 0});
+    for (int i = 0; i < 10000; ++i) input.TouchMove(0, {static_cast<float>(i), 0});
+    input.TouchUp(0, {9999, 0});
+    engine.Step(kFrame);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::primary().down);
+    EXPECT_TRUE(Input::primary().up);
+}
+
+TEST_F(InputTest, AScriptedDragPlaysOverTheComingFramesLikeAFinger) {
+    auto* log = GameObject::Create("reader")->AddComponent<PointerLog>();
+    input.Play(DragScript({0, 0}, {40, 80}, 4));
+    EXPECT_TRUE(input.IsPlaying());
+    for (int i = 0; i < 7; ++i) engine.Step(kFrame);
+    EXPECT_FALSE(input.IsPlaying());
+    ASSERT_EQ(log->seen.size(), 7u);
+    EXPECT_TRUE(log->seen[0].down);
+    EXPECT_EQ(log->seen[0].position, Vector2(0, 0));
+    EXPECT_EQ(log->seen[2].position, Vector2(20, 40));
+    EXPECT_EQ(log->seen[4].position, Vector2(40, 80));
+    EXPECT_TRUE(log->seen[4].held);
+    EXPECT_TRUE(log->seen[5].up);
+    EXPECT_FALSE(log->seen[6].held);
+}
+
+TEST(InputWithoutASystemTest, ReadersAnswerNothingPressed) {
+    Engine engine;
+    EXPECT_EQ(Input::System(), nullptr);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(5));
+    EXPECT_FALSE(Input::primary().held);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+}  // namespace
