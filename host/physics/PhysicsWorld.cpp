@@ -85,6 +85,7 @@ struct BodyRecord {
     Tag tag;
     uint64_t version = 0;
     size_t slot = SIZE_MAX;
+    btVector3 before{0, 0, 0};  // velocity before the step, for collision records
 };
 
 struct ObjectRecord {
@@ -151,6 +152,8 @@ Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
 }
 
 Vector3 VelocityOf(const btCollisionObject* object) {
+    auto* tag = static_cast<const Tag*>(object->getUserPointer());
+    if (tag && tag->body) return FromBt(tag->body->before);
     auto* body = btRigidBody::upcast(object);
     return body ? FromBt(body->getLinearVelocity()) : Vector3(0, 0, 0);
 }
@@ -468,6 +471,7 @@ struct PhysicsWorld::Impl {
             Rigidbody* rb = b->rigidbody;
             btRigidBody* o = b->object.get();
             bool touched = false;
+            b->before = o->getLinearVelocity();
             if (rb->deltaVelocity_ != Vector3(0, 0, 0)) {
                 o->setLinearVelocity(o->getLinearVelocity() + ToBt(rb->deltaVelocity_));
                 touched = true;
