@@ -175,8 +175,15 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<GameObject*, std::unique_ptr<ObjectRecord>> records;
     std::vector<GameObject*> dirty;
-    std::vector<ShapeEntry*> watched;  // static and kinematic shapes
-    std::vector<BodyRecord*> bodies;   // dynamic bodies
+    // Static and kinematic shapes, with their transforms beside them so that the walk over a
+    // city at rest reads one array and one word per transform.
+    struct Watched {
+        const Transform* transform;
+        ShapeEntry* entry;
+    };
+    std::vector<Watched> watched;
+    std::vector<Rigidbody*> pushed;   // bodies with forces waiting
+    std::vector<BodyRecord*> bodies;  // dynamic bodies
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs, current;
     size_t colliderCount = 0;
 
@@ -184,6 +191,8 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // The shapes at rest never move: one rebalancing pass a step for their tree is plenty.
+        broadphase.m_fupdates = 0;
         if (Engine* e = Engine::Current()) dt = e->fixedDeltaTime();
     }
 
@@ -238,13 +247,13 @@ struct PhysicsWorld::Impl {
 
     void Watch(ShapeEntry* e) {
         e->watchSlot = watched.size();
-        watched.push_back(e);
+        watched.push_back({e->collider->transform(), e});
     }
     void Unwatch(ShapeEntry* e) {
         if (e->watchSlot == SIZE_MAX) return;
-        ShapeEntry* last = watched.back();
+        Watched last = watched.back();
         watched[e->watchSlot] = last;
-        last->watchSlot = e->watchSlot;
+        last.entry->watchSlot = e->watchSlot;
         watched.pop_back();
         e->watchSlot = SIZE_MAX;
     }
@@ -422,8 +431,8 @@ struct PhysicsWorld::Impl {
         // Shapes that follow their transforms. Scale changes rebuild the object after the walk.
         std::vector<GameObject*> rescaled;
         for (size_t i = 0; i < watched.size(); ++i) {
-            ShapeEntry* e = watched[i];
-            Transform* t = e->collider->transform();
+            const Transform* t = watched[i].transform;
+            ShapeEntry* e = watched[i].entry;
             const uint64_t v = t->version();
             if (v == e->version) {
                 if (e->mode == Mode::Kinematic && ++e->still > kRestStepsBeforeStatic) {
@@ -493,11 +502,17 @@ struct PhysicsWorld::Impl {
     }
 
     void ClearForces() {
-        for (auto& [object, record] : records) {
-            if (Rigidbody* rb = record->rigidbody) {
-                rb->force_ = rb->torque_ = rb->deltaVelocity_ = rb->deltaAngular_ = Vector3(0, 0, 0);
-            }
+        for (Rigidbody* rb : pushed) {
+            rb->force_ = rb->torque_ = rb->deltaVelocity_ = rb->deltaAngular_ = Vector3(0, 0, 0);
+            rb->pushed_ = false;
         }
+        pushed.clear();
+    }
+
+    void Forget(Rigidbody* rb) {
+        if (!rb->pushed_) return;
+        pushed.erase(std::remove(pushed.begin(), pushed.end(), rb), pushed.end());
+        rb->pushed_ = false;
     }
 
     void WriteBack() {
@@ -727,6 +742,7 @@ void PhysicsWorld::ComponentDestroyed(Component* component) {
     // OnDisable took it out already; this is for one that never got there.
     if (auto* c = dynamic_cast<Collider*>(component)) RemoveCollider(c);
     if (auto* rb = dynamic_cast<Rigidbody*>(component)) {
+        impl_->Forget(rb);
         ObjectRecord* record = impl_->Find(rb->gameObject());
         if (record && record->rigidbody == rb) SetRigidbody(rb->gameObject(), nullptr);
     }
@@ -738,6 +754,9 @@ void PhysicsWorld::LayerChanged(GameObject* object, int previousLayer) {
 
 void PhysicsWorld::ObjectDestroyed(GameObject* object) {
     auto it = impl_->records.find(object);
+    for (auto& c : object->components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) impl_->Forget(rb);
+    }
     if (it == impl_->records.end()) return;
     impl_->Teardown(*it->second);
     impl_->records.erase(it);
@@ -781,7 +800,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.colliders = impl_->colliderCount;
     s.dynamicBodies = impl_->bodies.size();
     for (BodyRecord* b : impl_->bodies) s.awakeBodies += b->object->isActive() ? 1 : 0;
-    for (ShapeEntry* e : impl_->watched) s.movingShapes += e->mode == Mode::Kinematic ? 1 : 0;
+    for (auto& w : impl_->watched) s.movingShapes += w.entry->mode == Mode::Kinematic ? 1 : 0;
     s.bulletObjects = static_cast<size_t>(impl_->world.getNumCollisionObjects());
     s.pairs = impl_->pairs.size();
     return s;
@@ -804,9 +823,20 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     impl_->MarkDirty(*record);
 }
 
+void PhysicsWorld::NotePush(Rigidbody* body) {
+    if (body->pushed_) return;
+    body->pushed_ = true;
+    impl_->pushed.push_back(body);
+}
+
+void PhysicsWorld::DropPushes(Rigidbody* body) {
+    impl_->Forget(body);
+}
+
 void PhysicsWorld::SetRigidbody(GameObject* object, Rigidbody* body) {
     ObjectRecord* record = body ? &impl_->Get(object) : impl_->Find(object);
     if (!record || record->rigidbody == body) return;
+
     impl_->MarkDirty(*record);
     record->rigidbody = body;
 }

@@ -77,6 +77,9 @@ class PhysicsWorld : public FrameSubsystem {
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void SetRigidbody(GameObject* object, Rigidbody* body);
+    // The body has forces for the next step; they are cleared after it.
+    void NotePush(Rigidbody* body);
+    void DropPushes(Rigidbody* body);
     // Something about the object's physics changed: it is rebuilt at the next sync.
     void Rebuild(GameObject* object);
     // In-place updates of a body that keeps its kind.

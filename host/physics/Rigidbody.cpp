@@ -89,6 +89,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!CheckVector(force, "force", this)) return;
+    Pushed();
     switch (mode) {
         case ForceMode::Force:
             force_ += force;
@@ -107,6 +108,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (!CheckVector(torque, "torque", this)) return;
+    Pushed();
     switch (mode) {
         case ForceMode::Force:
             torque_ += torque;
@@ -153,7 +155,15 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) world->SetRigidbody(gameObject(), nullptr);
+    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->DropPushes(this);
+        world->SetRigidbody(gameObject(), nullptr);
+    }
+}
+
+void Rigidbody::Pushed() {
+    if (pushed_ || !isActiveAndEnabled()) return;
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->NotePush(this);
 }
 
 void Rigidbody::Changed() {

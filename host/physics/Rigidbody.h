@@ -58,13 +58,14 @@ class Rigidbody : public Component {
   private:
     friend class PhysicsWorld;
     void Changed();
+    void Pushed();
 
     float mass_ = 1, drag_ = 0, angularDrag_ = 0.05f;
     bool isKinematic_ = false, useGravity_ = true, freezeRotation_ = false;
     Vector3 velocity_{0, 0, 0}, angularVelocity_{0, 0, 0};
     // Applied at the start of the next step, then cleared.
     Vector3 force_{0, 0, 0}, torque_{0, 0, 0}, deltaVelocity_{0, 0, 0}, deltaAngular_{0, 0, 0};
-    bool velocitySet_ = false;
+    bool pushed_ = false;   // listed with the world for clearing
     void* body_ = nullptr;  // the world's record while in it
 };
 
