@@ -130,6 +130,36 @@ void BM_PhysicsStepCityAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepCityAtRest)->Arg(1)->Arg(0)->ArgName("kinematic")->Unit(benchmark::kMicrosecond);
 
+// One physics step of 2,000 dynamic boxes that have come to rest and fallen asleep (a grid,
+// so that none starts inside another).
+void BM_PhysicsStepSleepingBoxes(benchmark::State& state) {
+    HostLog::SetStderrEnabled(false);
+    PeerMatrix();
+    {
+        Engine engine;
+        PhysicsWorld& world = engine.AddSubsystem<PhysicsWorld>();
+        MakeGround(engine);
+        Rng rng(kSeed);
+        for (int i = 0; i < kBuildings; ++i) {
+            const float sx = static_cast<float>(rng.uniform(1, 3)),
+                        sy = static_cast<float>(rng.uniform(1, 3));
+            GameObject* g = engine.CreateObject("Box");
+            g->SetLayer(kBuildingLayer);
+            g->transform()->SetPosition(
+                {static_cast<float>(i % 45) * 5 - 110, sy * 0.5f, static_cast<float>(i / 45) * 5 - 110});
+            g->AddComponent<BoxCollider>()->SetSize({sx, sy, sx});
+            g->AddComponent<Rigidbody>()->SetMass(sx * sy * sx);
+        }
+        for (int i = 0; i < 300; ++i) engine.Step(kStep);
+        for (auto _ : state) world.PhysicsStep(kStep);
+        auto s = world.stats();
+        state.counters["awake"] = static_cast<double>(s.awakeBodies);
+        state.counters["bullet_objects"] = static_cast<double>(s.bulletObjects);
+    }
+    ProjectSettings::Reset();
+}
+BENCHMARK(BM_PhysicsStepSleepingBoxes)->Unit(benchmark::kMicrosecond);
+
 // The peer's scene as the game plays it: holes are trigger boxes moved by their transforms,
 // a box inside one and small enough turns dynamic on the falling layer and is pushed down,
 // and goes (switched off) below -5 minus its height.

@@ -13,6 +13,7 @@ class btCollisionShape;
 namespace host {
 
 class Rigidbody;
+struct ShapeEntry;  // the world's record of a collider
 
 class Collider : public Component {
   public:
@@ -40,7 +41,9 @@ class Collider : public Component {
     void Changed();
 
   private:
+    friend class PhysicsWorld;
     bool isTrigger_ = false;
+    ShapeEntry* worldEntry_ = nullptr;  // the world's record while in it
     Vector3 center_{0, 0, 0};
 };
 

@@ -75,6 +75,8 @@ struct ShapeEntry {
     Vector3 scale{1, 1, 1};
     int still = 0;
     size_t watchSlot = SIZE_MAX;
+    BodyRecord* body = nullptr;  // for parts
+    uint64_t serial = 0;         // unique over the world's life
 };
 
 struct BodyRecord {
@@ -111,6 +113,9 @@ struct PairKeyHash {
 
 struct PairState {
     Ref<Collider> a, b;
+    uint64_t serialA = 0, serialB = 0;  // of their shapes in the world when last seen
+    uint64_t stamp = 0;                 // the step it was last seen in
+    bool fresh = false;                 // first seen in that step
     bool trigger = false;
     std::vector<ContactPoint> contacts;  // from a's side; collisions only
     Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
@@ -184,7 +189,8 @@ struct PhysicsWorld::Impl {
     std::vector<Watched> watched;
     std::vector<Rigidbody*> pushed;   // bodies with forces waiting
     std::vector<BodyRecord*> bodies;  // dynamic bodies
-    std::unordered_map<PairKey, PairState, PairKeyHash> pairs, current;
+    std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+    uint64_t stepCount = 0, serials = 0;
     size_t colliderCount = 0;
 
     Impl() {
@@ -282,6 +288,7 @@ struct PhysicsWorld::Impl {
         }
         if (record.rigidbody) record.rigidbody->body_ = nullptr;
         for (auto& e : record.shapes) {
+            e->collider->worldEntry_ = nullptr;
             if (e->object) {
                 if (e->mode == Mode::Kinematic) {
                     world.removeRigidBody(e->object.get());
@@ -307,6 +314,8 @@ struct PhysicsWorld::Impl {
         for (Collider* c : record.colliders) {
             auto e = std::make_unique<ShapeEntry>();
             e->collider = c;
+            e->serial = ++serials;
+            c->worldEntry_ = e.get();
             e->shape.reset(c->MakeShape(scale));
             e->scale = scale;
             e->version = t->version();
@@ -340,6 +349,7 @@ struct PhysicsWorld::Impl {
         auto b = std::make_unique<BodyRecord>();
         b->rigidbody = rb;
         b->parts = parts;
+        for (ShapeEntry* p : parts) p->body = b.get();
         b->compound = std::make_unique<btCompoundShape>();
         for (ShapeEntry* p : parts) {
             btTransform local;
@@ -532,13 +542,16 @@ struct PhysicsWorld::Impl {
         return x < y ? PairKey{x, y} : PairKey{y, x};
     }
 
+    // Pairs seen in this step's contacts get this step's stamp. Bullet leaves the contacts of
+    // two sleeping bodies alone, so such pairs are not looked at: they last while both sleep.
     void CollectPairs() {
-        current.clear();
+        const uint64_t now = stepCount;
         const int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* oa = m->getBody0();
             const btCollisionObject* ob = m->getBody1();
+            if (!oa->isActive() && !ob->isActive()) continue;
             auto* ta = static_cast<const Tag*>(oa->getUserPointer());
             auto* tb = static_cast<const Tag*>(ob->getUserPointer());
             if (!ta || !tb) continue;
@@ -551,15 +564,20 @@ struct PhysicsWorld::Impl {
                 Collider* cb = ColliderOf(ob, point.m_index1);
                 if (!ca || !cb || ca == cb) continue;
                 PairKey key = KeyOf(ca, cb);
-                auto [it, added] = current.try_emplace(key);
+                auto [it, added] = pairs.try_emplace(key);
                 PairState& s = it->second;
-                if (added) {
+                if (s.stamp != now) {
                     const bool swap = ca->GetInstanceID() != key.a;
+                    s.fresh = added;
+                    s.stamp = now;
                     s.a = swap ? cb : ca;
                     s.b = swap ? ca : cb;
+                    s.serialA = s.a->worldEntry_ ? s.a->worldEntry_->serial : 0;
+                    s.serialB = s.b->worldEntry_ ? s.b->worldEntry_->serial : 0;
                     s.trigger = trigger;
                     s.velocityA = VelocityOf(swap ? ob : oa);
                     s.velocityB = VelocityOf(swap ? oa : ob);
+                    s.contacts.clear();
                 }
                 if (trigger) continue;
                 // Bullet's normal points from b towards a (on b's surface).
@@ -573,6 +591,14 @@ struct PhysicsWorld::Impl {
                 s.contacts.push_back(c);
             }
         }
+    }
+
+    // Still in the world as the same shape, and asleep.
+    static bool Asleep(const Collider* c, uint64_t serial) {
+        const ShapeEntry* e = c ? c->worldEntry_ : nullptr;
+        if (!e || e->serial != serial) return false;
+        const btCollisionObject* o = e->body ? e->body->object.get() : e->object.get();
+        return o && !o->isActive();
     }
 
     struct Event {
@@ -627,18 +653,22 @@ struct PhysicsWorld::Impl {
     // Calls the hooks from a list made first: hooks may move, switch off or destroy anything.
     void DeliverEvents() {
         std::vector<Event> events;
-        events.reserve(current.size() + pairs.size());
-        for (auto& [key, s] : pairs) {
-            if (!current.count(key)) events.push_back({Event::Exit, s});
-        }
-        for (auto& [key, s] : current) {
-            events.push_back({pairs.count(key) ? Event::Stay : Event::Enter, s});
+        for (auto it = pairs.begin(); it != pairs.end();) {
+            PairState& p = it->second;
+            if (p.stamp == stepCount) {
+                events.push_back({p.fresh ? Event::Enter : Event::Stay, p});
+                p.fresh = false;
+                ++it;
+            } else if (!p.trigger && Asleep(p.a.Get(), p.serialA) && Asleep(p.b.Get(), p.serialB)) {
+                ++it;  // two sleeping bodies: the pair lasts, without stay calls
+            } else {
+                events.push_back({Event::Exit, std::move(p)});
+                it = pairs.erase(it);
+            }
         }
         // Exits first, then enters, then stays (in pair order within each kind).
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& x, const Event& y) { return x.kind < y.kind; });
-        pairs.swap(current);
-        current.clear();
         for (Event& e : events) {
             for (int side = 0; side < 2; ++side) {
                 Collider* self = side == 0 ? e.state.a.Get() : e.state.b.Get();
@@ -664,6 +694,7 @@ struct PhysicsWorld::Impl {
         world.stepSimulation(fixedDelta, 0, fixedDelta);
         ClearForces();
         WriteBack();
+        ++stepCount;
         CollectPairs();
         DeliverEvents();
     }

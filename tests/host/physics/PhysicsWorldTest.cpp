@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "host/content/ComponentRegistry.h"
 #include "host/content/ProjectSettings.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Physics.h"
+#include "host/physics/PhysicsComponents.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/physics/Rigidbody.h"
 #include "support/LogCapture.h"
@@ -111,8 +113,18 @@ TEST_F(PhysicsWorldTest, ADynamicBoxFallsAndComesToRestOnStaticGround) {
     EXPECT_FALSE(listener->collisions[0].contacts.empty());
     // The ground is still and the box falls onto it: the ground comes up at it.
     EXPECT_GT(listener->collisions[0].relativeVelocity.y, 1.0f);
-    EXPECT_GT(listener->Count("CollisionStay"), 100);
+    EXPECT_GT(listener->Count("CollisionStay"), 50);
     EXPECT_EQ(listener->Count("CollisionExit"), 0);
+    // Asleep, it hears no more stays, and its contact does not end.
+    EXPECT_TRUE(rb->IsSleeping());
+    const int stays = listener->Count("CollisionStay");
+    Steps(50);
+    EXPECT_EQ(listener->Count("CollisionStay"), stays);
+    EXPECT_EQ(listener->Count("CollisionExit"), 0);
+    rb->WakeUp();
+    Steps(1);
+    EXPECT_EQ(listener->Count("CollisionStay"), stays + 1);
+    EXPECT_EQ(listener->Count("CollisionEnter"), 1);
 }
 
 TEST_F(PhysicsWorldTest, ABodySwitchedBetweenKinematicAndDynamicChangesInPlace) {
@@ -547,6 +559,71 @@ TEST_F(PhysicsWorldTest, BadNumbersAreRefusedWhereTheyEnter) {
     EXPECT_TRUE(std::isfinite(Y(g)));
     EXPECT_EQ(g->transform()->position().x, 0.0f);
     EXPECT_GE(log.Count("[physics]"), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorldTest, ACollisionEndsWithAnExitWhenTheBodiesPart) {
+    Ground();
+    GameObject* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(box);
+    auto* listener = box->AddComponent<Listener>();
+    Steps(10);
+    EXPECT_EQ(listener->Count("CollisionEnter"), 1);
+    rb->SetUseGravity(false);
+    rb->SetVelocity({0, 5, 0});
+    Steps(10);
+    EXPECT_EQ(listener->Count("CollisionExit"), 1);
+    EXPECT_EQ(listener->heard.back().hook, "CollisionExit");
+    EXPECT_EQ(listener->heard.back().other, "Ground");
+}
+
+TEST_F(PhysicsWorldTest, PhysicsComponentsLoadTheirFieldsFromContent) {
+    RegisterPhysicsComponents();
+    GameObject* g = engine.CreateObject("Loaded");
+    auto* rb = g->AddComponent<Rigidbody>();
+    auto* box = g->AddComponent<BoxCollider>();
+    auto* tube = g->AddComponent<TubeCollider>();
+    std::string error;
+    ASSERT_TRUE(ComponentRegistry::ReadFields(
+        *rb, OrderedJson::parse(R"({"mass": 3, "drag": 1, "isKinematic": true, "useGravity": false})"), *g,
+        &error))
+        << error;
+    ASSERT_TRUE(ComponentRegistry::ReadFields(
+        *box, OrderedJson::parse(R"({"size": [2, 3, 4], "center": [0, 1, 0], "isTrigger": true})"), *g,
+        &error))
+        << error;
+    ASSERT_TRUE(ComponentRegistry::ReadFields(
+        *tube, OrderedJson::parse(R"({"radius": 2, "height": 5, "thickness": 0.3, "segments": 200})"), *g,
+        &error))
+        << error;
+    EXPECT_EQ(rb->mass(), 3.0f);
+    EXPECT_EQ(rb->drag(), 1.0f);
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_FALSE(rb->useGravity());
+    EXPECT_EQ(box->size(), Vector3(2, 3, 4));
+    EXPECT_EQ(box->center(), Vector3(0, 1, 0));
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_EQ(tube->radius(), 2.0f);
+    EXPECT_EQ(tube->segments(), 64) << "clamped";
+    ComponentRegistry::ReadFields(*box, OrderedJson::parse(R"({"size": [-1, 1, 1]})"), *g, &error);
+    EXPECT_EQ(box->size(), Vector3(2, 3, 4)) << "a negative size is refused";
+}
+
+TEST(PhysicsWithoutAWorld, CollidersAndBodiesDoNothingAndQueriesFindNothing) {
+    testsupport::LogCapture log;
+    Engine engine;
+    GameObject* g = engine.CreateObject("Box");
+    g->AddComponent<BoxCollider>();
+    Rigidbody* rb = g->AddComponent<Rigidbody>();
+    rb->AddForce({1, 0, 0});
+    engine.RunFor(0.1f);
+    EXPECT_EQ(g->transform()->position(), Vector3(0, 0, 0));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics::RaycastAll({0, 5, 0}, {0, -1, 0}).empty());
+    DestroyImmediate(g);
 }
 
 }  // namespace
