@@ -17,11 +17,13 @@
 // per-object passes never see it; pairs of two such shapes are never made. A shape that
 // moves joins the list as a kinematic body and leaves it after resting a few steps.
 //
-// Pairs: a trigger pairs with every collider and trigger its layer meets in the matrix; two
-// solid colliders pair when at least one belongs to a dynamic body. A trigger counts another
+// Pairs: a trigger pairs with every collider and trigger its layer meets in the matrix (a
+// static trigger sees static colliders too); two solid colliders pair when at least one
+// belongs to a dynamic body. A dynamic body is made of the solid colliders on its own object;
+// a Rigidbody without any is not simulated. A trigger counts another
 // collider inside once their shapes overlap (contact points, not bounding boxes).
 // Enter comes in the step the overlap starts, stay in every later step, exit in the first
-// step without it. A collider that leaves the world (disabled, its object deactivated or its
+// step without it. Two sleeping bodies stay in contact without stay calls until one wakes. A collider that leaves the world (disabled, its object deactivated or its
 // body switched) ends its pairs: the partner that remains gets exit in the next step. When
 // the one that left was destroyed there is nothing to name, and the partner gets no exit.
 #pragma once
