@@ -55,6 +55,7 @@ struct BodyRecord;
 
 // What the pair filter and the queries read from a Bullet object's user pointer.
 struct Tag {
+    const Transform* transform = nullptr;
     int layer = 0;
     bool trigger = false;
     bool dynamic = false;
@@ -131,7 +132,11 @@ class PairFilter : public btOverlapFilterCallback {
             static_cast<const Tag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!a || !b) return false;
         if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
-        return ((masks[a->layer] >> b->layer) & 1u) != 0;
+        if (((masks[a->layer] >> b->layer) & 1u) == 0) return false;
+        // A body's own children follow it: they never push it.
+        if (a->dynamic && !b->trigger && b->transform->IsChildOf(a->transform)) return false;
+        if (b->dynamic && !a->trigger && a->transform->IsChildOf(b->transform)) return false;
+        return true;
     }
 };
 
@@ -321,6 +326,7 @@ struct PhysicsWorld::Impl {
             e->version = t->version();
             e->tag.layer = layer;
             e->tag.trigger = c->isTrigger();
+            e->tag.transform = t;
             if (dynamic && !c->isTrigger()) {
                 e->mode = Mode::Part;
                 parts.push_back(e.get());
@@ -365,6 +371,7 @@ struct PhysicsWorld::Impl {
         info.m_startWorldTransform.setRotation(ToBt(t->rotation()));
         b->object = std::make_unique<btRigidBody>(info);
         b->tag.layer = layer;
+        b->tag.transform = t;
         b->tag.dynamic = true;
         b->tag.body = b.get();
         b->object->setUserPointer(&b->tag);

@@ -23,9 +23,10 @@
 // a Rigidbody without any is not simulated. A trigger counts another
 // collider inside once their shapes overlap (contact points, not bounding boxes).
 // Enter comes in the step the overlap starts, stay in every later step, exit in the first
-// step without it. Two sleeping bodies stay in contact without stay calls until one wakes. A collider that leaves the world (disabled, its object deactivated or its
-// body switched) ends its pairs: the partner that remains gets exit in the next step. When
-// the one that left was destroyed there is nothing to name, and the partner gets no exit.
+// step without it. Two sleeping bodies stay in contact without stay calls until one wakes. A collider that
+// leaves the world (disabled, its object deactivated or its body switched) ends its pairs: the partner that
+// remains gets exit in the next step. When the one that left was destroyed there is nothing to name, and the
+// partner gets no exit.
 #pragma once
 
 #include <cstddef>

@@ -163,6 +163,23 @@ TEST_F(PhysicsWorldTest, AKinematicBodyFollowsItsTransformAndPushesADynamicOne) 
     EXPECT_EQ(hit.transform(), pusher->transform());
 }
 
+TEST_F(PhysicsWorldTest, CollidersOnABodysChildrenFollowItWithoutPushingIt) {
+    Ground();
+    GameObject* car = Box("Car", {0, 2, 0}, {2, 1, 4});
+    Body(car);
+    GameObject* roof = engine.CreateObject("Roof", car->transform());
+    roof->transform()->SetLocalPosition({0, 0.6f, 0});
+    roof->AddComponent<BoxCollider>()->SetSize({1.8f, 0.6f, 2});
+    Steps(150);
+    EXPECT_NEAR(Y(car), 0.5f, 0.05f);
+    EXPECT_NEAR(car->transform()->position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(car->transform()->position().z, 0.0f, 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, &hit));
+    EXPECT_EQ(hit.collider->name(), "Roof");
+    EXPECT_NEAR(hit.point.y, 1.4f, 0.06f);
+}
+
 TEST_F(PhysicsWorldTest, ForcesLastOneStepAndImpulsesChangeVelocityByTheirMode) {
     struct Case {
         ForceMode mode;
