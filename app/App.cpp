@@ -13,6 +13,8 @@
 #include "host/content/Resources.h"
 #include "host/core/Engine.h"
 #include "host/core/HostLog.h"
+#include "host/input/Input.h"
+#include "host/physics/PhysicsWorld.h"
 #include "host/platform/Application.h"
 #include "host/platform/SystemLanguage.h"
 
@@ -57,6 +59,9 @@ int RunHeadless(const Options& options) {
     host::EngineOptions engineOptions;
     if (options.seed) engineOptions.seed = *options.seed;
     host::Engine engine(engineOptions);
+    // The world and the input latch exist before the first scene, so its colliders register.
+    engine.AddSubsystem<host::PhysicsWorld>();
+    engine.AddSubsystem<host::InputSystem>();
     engine.SetSceneLoader(std::make_unique<host::ContentSceneLoader>());
     if (!engine.LoadSceneNow(kStartScene)) {
         host::HostLog::Error(fmt::format("[app] the start scene '{}' could not be loaded from {}",

@@ -4,12 +4,14 @@
 #include "game/match/GameStart.h"
 #include "game/match/UiLanguage.h"
 #include "host/content/ComponentRegistry.h"
+#include "host/physics/PhysicsComponents.h"
 #include "host/ui/Text.h"
 
 namespace Gulpan {
 
 void RegisterGameComponents() {
     host::RegisterUiComponents();
+    host::RegisterPhysicsComponents();
     host::ComponentRegistry::Register<GameStart>("GameStart");
     host::ComponentRegistry::Register<GameScene>("GameScene");
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);
