@@ -1,0 +1,38 @@
+// gulpan_models --score Excel/score.csv --out Models/: writes one .glb per kind code.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/models/ModelSet.h"
+#include "tools/models/ScoreTable.h"
+
+int main(int argc, char** argv) {
+    std::string score, out;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--score") == 0 && i + 1 < argc) {
+            score = argv[++i];
+        } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            out = argv[++i];
+        } else {
+            score.clear();
+            break;
+        }
+    }
+    if (score.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: gulpan_models --score FILE.csv --out DIR\n");
+        return 2;
+    }
+    std::vector<gulpan_models::KindRow> rows;
+    std::vector<gulpan_models::ModelFile> files;
+    std::string error;
+    if (!gulpan_models::ReadScoreTable(score, rows, error) ||
+        !gulpan_models::BuildModels(rows, files, error) || !gulpan_models::WriteModels(files, out, error)) {
+        std::fprintf(stderr, "gulpan_models: %s\n", error.c_str());
+        return 1;
+    }
+    std::size_t bytes = 0;
+    for (const auto& f : files) bytes += f.bytes.size();
+    std::printf("gulpan_models: %zu models, %zu bytes in %s\n", files.size(), bytes, out.c_str());
+    return 0;
+}
