@@ -130,7 +130,7 @@ void FlowerPot(Mesh& m, const Size& s, Rng& rng) {
     const Rgb flower = rng.Pick(std::vector<Rgb>{0xE91E63, 0xFFEB3B, 0xFF7043, 0xBA68C8});
     for (int i = 0; i < 3; ++i) {
         const float a = 2.1f * float(i);
-        m.Sphere({0.45f * r * std::sin(a), 0.9f * h, 0.45f * r * std::cos(a)}, 0.14f * r, flower);
+        m.Bead({0.45f * r * std::sin(a), 0.9f * h, 0.45f * r * std::cos(a)}, 0.14f * r, flower);
     }
 }
 
@@ -289,8 +289,8 @@ void FlowerBed(Mesh& m, const Size& s, Rng& rng) {
     const Rgb flowers[4] = {0xE91E63, 0xFFEB3B, 0xFF7043, 0xF4F4F0};
     for (int i = 0; i < 9; ++i) {
         const float a = rng.Range(0, 6.283f), d = (i == 0) ? 0 : rng.Range(0.25f, 0.65f) * r;
-        m.Ico({d * std::sin(a), 0.72f * h, d * std::cos(a)}, {0.18f * r, 0.26f * h, 0.18f * r},
-              (i % 3 == 0) ? kLeaf : flowers[i % 4], 0.1f, rng.Next());
+        m.Ellipsoid({d * std::sin(a), 0.72f * h, d * std::cos(a)}, {0.18f * r, 0.26f * h, 0.18f * r}, 6, 3,
+                    (i % 3 == 0) ? kLeaf : flowers[i % 4]);
     }
 }
 
@@ -801,9 +801,9 @@ void RoofGardenHotel(Mesh& m, const Size& s, Rng& rng) {
     m.Box({-0.82f * p.hw, body, -0.82f * p.hd}, {0.82f * p.hw, body + 0.005f * p.h, 0.82f * p.hd}, 0x7CB342);
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 ? 0.45f : -0.45f) * p.hw, z = (i / 2 ? 0.45f : -0.45f) * p.hd;
-        m.Push({x, body, z});
-        Tree(m, 0.1f * p.h, 0.2f * p.hw, rng);
-        m.Pop();
+        m.Cylinder({x, body, z}, 0.03f * p.hw, 0.05f * p.h, 5, kTrunk);
+        m.Ellipsoid({x, body + 0.07f * p.h, z}, {0.2f * p.hw, 0.04f * p.h, 0.2f * p.hw}, 6, 3,
+                    i % 2 ? kLeaf : kLeafDark);
     }
     m.Box({-0.25f * p.hw, 0.06f * p.h, p.hd}, {0.25f * p.hw, 0.1f * p.h, p.hd + 0.3f}, kGold);
 }

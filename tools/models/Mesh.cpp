@@ -107,7 +107,7 @@ void Mesh::Face(const std::vector<Vec3>& points, Vec3 inside, Rgb c) {
 }
 
 void Mesh::Loft(const std::vector<P2>& bottom, float y0, const std::vector<P2>& top, float y1, Rgb side,
-                Rgb caps, const Rgb* stripe) {
+                Rgb caps, const Rgb* stripe, bool closed) {
     assert(bottom.size() == top.size() && bottom.size() >= 3);
     const std::size_t n = bottom.size();
     Vec3 inside{};
@@ -124,6 +124,7 @@ void Mesh::Loft(const std::vector<P2>& bottom, float y0, const std::vector<P2>& 
                     {top[i].x, y1, top[i].z}},
                    inside, c);
     }
+    if (!closed) return;
     std::vector<Vec3> lo, hi;
     for (std::size_t i = 0; i < n; ++i) {
         lo.push_back({bottom[i].x, y0, bottom[i].z});
@@ -181,7 +182,7 @@ void Mesh::Ellipsoid(Vec3 centre, Vec3 radii, int segments, int rings, Rgb c) {
     }
 }
 
-void Mesh::Dome(Vec3 base, Vec3 radii, int segments, int rings, Rgb c) {
+void Mesh::Dome(Vec3 base, Vec3 radii, int segments, int rings, Rgb c, bool floor) {
     const float pi = std::numbers::pi_v<float>;
     auto point = [&](int ring, int seg) {
         const float v = 0.5f * pi * float(ring) / float(rings);
@@ -190,7 +191,6 @@ void Mesh::Dome(Vec3 base, Vec3 radii, int segments, int rings, Rgb c) {
                     base.z + radii.z * std::sin(v) * std::cos(u)};
     };
     const Vec3 inside{base.x, base.y + radii.y * 0.3f, base.z};
-    std::vector<Vec3> floor;
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             std::vector<Vec3> f{point(r, s), point(r + 1, s), point(r + 1, s + 1), point(r, s + 1)};
@@ -198,8 +198,10 @@ void Mesh::Dome(Vec3 base, Vec3 radii, int segments, int rings, Rgb c) {
             AddPolygon(std::move(f), inside, c);
         }
     }
-    for (int s = 0; s < segments; ++s) floor.push_back(point(rings, s));
-    AddPolygon(std::move(floor), inside, c);
+    if (!floor) return;
+    std::vector<Vec3> ring;
+    for (int s = 0; s < segments; ++s) ring.push_back(point(rings, s));
+    AddPolygon(std::move(ring), inside, c);
 }
 
 void Mesh::Ico(Vec3 centre, Vec3 radii, Rgb c, float jitter, std::uint64_t seed) {
@@ -242,11 +244,14 @@ void Mesh::Ico(Vec3 centre, Vec3 radii, Rgb c, float jitter, std::uint64_t seed)
 }
 
 void Mesh::Capsule(Vec3 base, float r, float h, int sides, Rgb c) {
+    // One closed surface: a tube between two open domes.
     const float mid = std::max(h - 2 * r, 0.001f);
-    Cylinder({base.x, base.y + r, base.z}, r, mid, sides, c);
-    Dome({base.x, base.y + r + mid, base.z}, {r, r, r}, sides, 2, c);
+    std::vector<P2> ring = Ring(r, sides);
+    for (P2& p : ring) p = {p.x + base.x, p.z + base.z};
+    Loft(ring, base.y + r, ring, base.y + r + mid, c, c, nullptr, false);
+    Dome({base.x, base.y + r + mid, base.z}, {r, r, r}, sides, 2, c, false);
     Push({base.x, base.y + r, base.z}, 0, 180, 0);
-    Dome({0, 0, 0}, {r, r, r}, sides, 2, c);
+    Dome({0, 0, 0}, {r, r, r}, sides, 2, c, false);
     Pop();
 }
 
@@ -281,7 +286,8 @@ MeshData Mesh::Finish(float r, float h) const {
     const float w = hi.x - lo.x, d = hi.z - lo.z, t = hi.y - lo.y;
     if (w <= 0 || d <= 0 || t <= 0) throw std::runtime_error("model is flat");
     const float sx = 2 * r / w, sy = h / t;
-    const float sz = std::max(sx, 2 * r / d);
+    // Long things stay within 2.5 times their narrow side, as the score table expects.
+    const float sz = std::clamp(sx, 2 * r / d, 5 * r / d);
     const Vec3 c{(lo.x + hi.x) / 2, lo.y, (lo.z + hi.z) / 2};
     auto fit = [&](Vec3 p) { return Vec3{(p.x - c.x) * sx, (p.y - c.y) * sy, (p.z - c.z) * sz}; };
     auto snap = [](Vec3 p) { return Vec3{Round(p.x), Round(p.y), Round(p.z)}; };

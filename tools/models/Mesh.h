@@ -64,7 +64,7 @@ class Mesh {
     // Convex solid between two outlines of the same point count; a ring of one repeated point
     // gives a cone. `stripe` colours every other side (awnings, cone bands) when set.
     void Loft(const std::vector<P2>& bottom, float y0, const std::vector<P2>& top, float y1, Rgb side,
-              Rgb caps, const Rgb* stripe = nullptr);
+              Rgb caps, const Rgb* stripe = nullptr, bool closed = true);
     void Box(Vec3 lo, Vec3 hi, Rgb c);
     // A box whose top face is scaled about its centre (hip roofs, tapered towers, hulls).
     void TaperBox(Vec3 lo, Vec3 hi, float topScaleX, float topScaleZ, Rgb c);
@@ -75,8 +75,10 @@ class Mesh {
     void Gable(Vec3 lo, Vec3 hi, Rgb c);
     void Ellipsoid(Vec3 centre, Vec3 radii, int segments, int rings, Rgb c);
     void Sphere(Vec3 centre, float r, Rgb c) { Ellipsoid(centre, {r, r, r}, 8, 5, c); }
+    // For small details that come in numbers (buttons, flowers, ornaments).
+    void Bead(Vec3 centre, float r, Rgb c) { Ellipsoid(centre, {r, r, r}, 6, 3, c); }
     // Upper half of an ellipsoid standing on `base`.
-    void Dome(Vec3 base, Vec3 radii, int segments, int rings, Rgb c);
+    void Dome(Vec3 base, Vec3 radii, int segments, int rings, Rgb c, bool floor = true);
     // Once-subdivided icosahedron; `jitter` moves each corner by up to that share of the radius.
     void Ico(Vec3 centre, Vec3 radii, Rgb c, float jitter = 0, std::uint64_t seed = 0);
     void Capsule(Vec3 base, float r, float h, int sides, Rgb c);
@@ -87,7 +89,7 @@ class Mesh {
     void Face(const std::vector<Vec3>& points, Vec3 inside, Rgb c);
 
     // Fits the pieces to x in [-r, r], y in [0, h], z centred (the footprint keeps its
-    // proportions unless it is narrower in z than 2r) and flattens them. Coordinates are
+    // proportions unless it is narrower in z than 2r or longer than 5r) and flattens them. Coordinates are
     // rounded to 1/4096 so that the output does not depend on the last bits of the maths.
     MeshData Finish(float r, float h) const;
 

@@ -57,12 +57,12 @@ void Person(Mesh& m, const PersonLook& look) {
     m.Capsule({0, hip - 0.04f * h, 0}, 0.105f * h, 0.34f * h, 8, look.shirt);
     for (int side = -1; side <= 1; side += 2) {
         m.Push({float(side) * 0.13f * h, shoulder, 0}, 0, -float(side) * look.swing, float(side) * 8);
-        m.Capsule({0, -0.29f * h, 0}, 0.032f * h, 0.31f * h, 6, look.shirt);
-        m.Sphere({0, -0.29f * h, 0}, 0.035f * h, look.skin);
+        m.Frustum({0, -0.29f * h, 0}, 0.03f * h, 0.036f * h, 0.3f * h, 5, look.shirt);
+        m.Box({-0.03f * h, -0.33f * h, -0.03f * h}, {0.03f * h, -0.28f * h, 0.03f * h}, look.skin);
         m.Pop();
     }
     const float headY = h - headR * 1.05f;
-    m.Sphere({0, headY, 0}, headR, look.skin);
+    m.Ellipsoid({0, headY, 0}, {headR, headR, headR}, 8, 4, look.skin);
     m.Dome({0, headY + 0.01f * h, -0.012f * h}, {headR * 1.06f, headR * 1.02f, headR * 1.06f}, 8, 2,
            look.hair);
 }

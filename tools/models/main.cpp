@@ -1,4 +1,5 @@
-// gulpan_models --score Excel/score.csv --out Models/: writes one .glb per kind code.
+// gulpan_models --score Excel/score.csv --out Models/ [--report]: writes one .glb per kind code;
+// --report lists each model's vertex count and size.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,18 +10,21 @@
 
 int main(int argc, char** argv) {
     std::string score, out;
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--score") == 0 && i + 1 < argc) {
             score = argv[++i];
         } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
+        } else if (std::strcmp(argv[i], "--report") == 0) {
+            report = true;
         } else {
             score.clear();
             break;
         }
     }
     if (score.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: gulpan_models --score FILE.csv --out DIR\n");
+        std::fprintf(stderr, "usage: gulpan_models --score FILE.csv --out DIR [--report]\n");
         return 2;
     }
     std::vector<gulpan_models::KindRow> rows;
@@ -32,7 +36,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::size_t bytes = 0;
-    for (const auto& f : files) bytes += f.bytes.size();
+    for (const auto& f : files) {
+        bytes += f.bytes.size();
+        if (report) std::printf("%s %zu vertices %zu bytes\n", f.code.c_str(), f.vertices, f.bytes.size());
+    }
     std::printf("gulpan_models: %zu models, %zu bytes in %s\n", files.size(), bytes, out.c_str());
     return 0;
 }
