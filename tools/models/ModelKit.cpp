@@ -57,7 +57,9 @@ void Person(Mesh& m, const PersonLook& look) {
     m.Capsule({0, hip - 0.04f * h, 0}, 0.105f * h, 0.34f * h, 8, look.shirt);
     for (int side = -1; side <= 1; side += 2) {
         m.Push({float(side) * 0.13f * h, shoulder, 0}, 0, -float(side) * look.swing, float(side) * 8);
-        m.Frustum({0, -0.29f * h, 0}, 0.03f * h, 0.036f * h, 0.3f * h, 5, look.shirt);
+        m.Frustum({0, -0.29f * h, 0}, 0.03f * h, 0.036f * h, 0.29f * h, 5, look.shirt);
+        // A round shoulder, so that the arm's top never pokes out like a raised hand.
+        m.Bead({0, 0, 0}, 0.045f * h, look.shirt);
         m.Box({-0.03f * h, -0.33f * h, -0.03f * h}, {0.03f * h, -0.28f * h, 0.03f * h}, look.skin);
         m.Pop();
     }
