@@ -87,6 +87,34 @@ TEST(ModelSet, CommittedModelsAreByteForByteWhatTheToolWritesToday) {
     }
 }
 
+TEST(ModelSet, WritingLeavesWholeFilesAndNoTemporaries) {
+    std::vector<ModelFile> files{{"1001", {1, 2, 3}, 0}, {"1002", {4, 5}, 0}};
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gulpan_models::WriteModels(files, dir.path().string(), error)) << error;
+    // A second run replaces the files in place.
+    files[0].bytes = {9};
+    ASSERT_TRUE(gulpan_models::WriteModels(files, dir.path().string(), error)) << error;
+    EXPECT_EQ(ReadBytes(dir.path() / "1001.glb"), std::string(1, '\x09'));
+    EXPECT_EQ(ReadBytes(dir.path() / "1002.glb"), std::string("\x04\x05"));
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().extension(), ".glb") << entry.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+TEST(ModelSet, AFolderThatCannotBeMadeIsReported) {
+    TempDir dir;
+    fs::create_directories(dir.path());
+    std::ofstream(dir.path() / "file") << "x";
+    std::string error;
+    EXPECT_FALSE(
+        gulpan_models::WriteModels({{"1001", {1}, 0}}, (dir.path() / "file" / "Models").string(), error));
+    EXPECT_NE(error.find("cannot"), std::string::npos) << error;
+}
+
 TEST(ModelSet, TwoRunsGiveTheSameBytes) {
     const std::vector<KindRow> rows = ScoreRows();
     std::vector<ModelFile> a, b;
