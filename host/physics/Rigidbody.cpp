@@ -87,43 +87,37 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
         world->SetBodyVelocity(this, velocity, true);
 }
 
+namespace {
+// Force and acceleration last the step; impulse and velocity change act at once.
+void AddByMode(ForceMode mode, const Vector3& v, float mass, Vector3& sustained, Vector3& instant) {
+    switch (mode) {
+        case ForceMode::Force:
+            sustained += v;
+            break;
+        case ForceMode::Acceleration:
+            sustained += v * mass;
+            break;
+        case ForceMode::Impulse:
+            instant += v / mass;
+            break;
+        case ForceMode::VelocityChange:
+            instant += v;
+            break;
+    }
+}
+}  // namespace
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!CheckVector(force, "force", this)) return;
     Pushed();
-    switch (mode) {
-        case ForceMode::Force:
-            force_ += force;
-            break;
-        case ForceMode::Acceleration:
-            force_ += force * mass_;
-            break;
-        case ForceMode::Impulse:
-            deltaVelocity_ += force / mass_;
-            break;
-        case ForceMode::VelocityChange:
-            deltaVelocity_ += force;
-            break;
-    }
+    AddByMode(mode, force, mass_, force_, deltaVelocity_);
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (!CheckVector(torque, "torque", this)) return;
     Pushed();
-    switch (mode) {
-        case ForceMode::Force:
-            torque_ += torque;
-            break;
-        // Without the inertia at hand, torque per mass stands in for the angular modes.
-        case ForceMode::Acceleration:
-            torque_ += torque * mass_;
-            break;
-        case ForceMode::Impulse:
-            deltaAngular_ += torque / mass_;
-            break;
-        case ForceMode::VelocityChange:
-            deltaAngular_ += torque;
-            break;
-    }
+    // Without the inertia at hand, torque per mass stands in for the angular modes.
+    AddByMode(mode, torque, mass_, torque_, deltaAngular_);
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
