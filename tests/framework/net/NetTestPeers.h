@@ -100,9 +100,12 @@ class TcpServer {
         std::lock_guard lock(mutex_);
         return received_;
     }
-    // Writes the bytes in one go and waits until they are out (5 s at most). Once the
-    // peer has closed, nothing more is written.
+    // Writes the bytes in one go, once a client is accepted, and waits until they are out (5 s
+    // at most each). Once the peer has closed, nothing more is written.
     void Send(const Bytes& bytes) {
+        // The client's connect can finish before this side has accepted: wait for it, or a
+        // busy machine drops the first message.
+        WaitFor([this] { return Accepted() > 0; });
         auto buffer = std::make_shared<Bytes>(bytes);
         auto done = std::make_shared<std::promise<void>>();
         asio::post(io_.io(), [this, buffer, done] {
