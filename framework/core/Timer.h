@@ -138,7 +138,6 @@ class TimerManager : public SceneSingleton<TimerManager> {
 
 class STimer final : public BaseBehaviour {
   public:
-
     float EndTime = 0;
     float CurTime = 0;
     std::function<void(float)> FinishAction;

@@ -431,7 +431,7 @@ GameObject* EngineState::CreateObject(const std::string& name, std::unique_ptr<T
     t->gameObject_ = g;
     t->awoken_ = true;
     t->enableCalled_ = true;
-    t->hooks_ = 0;  // transforms are never walked
+    t->hooks_ = 0;              // transforms are never walked
     g->components_.reserve(2);  // the transform and, nearly always, one more
     g->components_.push_back(std::move(transform));
     if (parent && parent->gameObject() && parent->gameObject()->engine_ == &engine) {
