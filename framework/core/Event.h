@@ -33,7 +33,7 @@ class Event : public IEvent {
     void _IsListenerCanAdd(const EventKey& key, const EventHandler& handler);
     // Removes the first equal handler; an empty list found here drops its key.
     void _IsListenerCanRemove(const EventKey& key, const EventHandler& handler);
-    // A snapshot of the key's handlers; empty, with a warning, when the key is absent.
+    // The key's handlers as they are now; none (null), with a warning, when the key is absent.
     SharedList _Dispatch(const EventKey& key);
 
     bool ContainsKey(const EventKey& key) const { return EventBuffer.count(key) != 0; }

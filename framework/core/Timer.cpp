@@ -214,7 +214,7 @@ void TimerManager::Invoke(const std::string& key, float delayTime, const host::O
         return;
     }
     if (Timer* timer = StartDelay(key, delayTime, std::move(finishCallBack))) {
-        timer->Item.Target = const_cast<host::Object*>(target);
+        timer->Item.Target = target;
         timer->Item.HasTarget = true;
         timer->StartInvoke();
     }

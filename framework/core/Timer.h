@@ -23,7 +23,7 @@ struct TimerItem {
     std::function<void()> FinishCallBack;
     // Set for a delay bound to an object: the callback is skipped once that object is gone
     // or on its way out.
-    host::Ref<host::Object> Target;
+    host::Ref<const host::Object> Target;
     bool HasTarget = false;
 };
 

@@ -43,8 +43,6 @@ class SPacket {
     // Received packets only; none when the header promised more than arrived.
     std::optional<std::vector<uint8_t>> Body;
 
-    const std::vector<uint8_t>& PacketBytes() const { return _bytes; }
-
   protected:
     std::vector<uint8_t> _bytes;
 };
@@ -54,6 +52,9 @@ class SWritePacket : public SPacket {
     static constexpr int LenLimit = 20480;
 
     explicit SWritePacket(int16_t id);
+
+    // Not on SPacket: a received packet keeps its body apart and puts its bytes back together.
+    const std::vector<uint8_t>& PacketBytes() const { return _bytes; }
 
     void WriteByte(uint8_t bValue);
     void WriteBoolean(bool bValue);

@@ -110,7 +110,8 @@ class SSocket {
     // takes ends with one error line rather than losing packets in mid-stream.
     std::atomic<size_t> RecevByteLimit{kRecevByteLimit};
     // Bytes the io thread may hold unwritten, and how long one write may take, before a
-    // peer that has stopped reading costs the connection.
+    // peer that has stopped reading costs the connection. A timeout of 0 or less sets no
+    // time limit.
     std::atomic<size_t> SendByteLimit{kSendByteLimit};
     std::atomic<int> SendTimeoutMs{kSendTimeoutMs};
 
