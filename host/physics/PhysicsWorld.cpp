@@ -613,27 +613,29 @@ struct PhysicsWorld::Impl {
         PairState state;
     };
 
-    static void DeliverTrigger(Event::Kind kind, Collider* self, Collider* other) {
+    // Each component's hook may take either collider away (or the other's body): the ones
+    // after it hear no more of the pair, and the body is looked up again for each.
+    static void DeliverTrigger(Event::Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
         Engine::DeliverToComponents(self->gameObject(),
                                     kind == Event::Enter  ? "OnTriggerEnter"
                                     : kind == Event::Stay ? "OnTriggerStay"
                                                           : "OnTriggerExit",
                                     [&](Component& c) {
+                                        if (!self || !other) return;
                                         if (kind == Event::Enter) {
-                                            c.OnTriggerEnter(other);
+                                            c.OnTriggerEnter(other.Get());
                                         } else if (kind == Event::Stay) {
-                                            c.OnTriggerStay(other);
+                                            c.OnTriggerStay(other.Get());
                                         } else {
-                                            c.OnTriggerExit(other);
+                                            c.OnTriggerExit(other.Get());
                                         }
                                     });
     }
 
-    static void DeliverCollision(Event::Kind kind, Collider* self, Collider* other, const PairState& s,
-                                 bool fromA) {
+    static void DeliverCollision(Event::Kind kind, const Ref<Collider>& self, const Ref<Collider>& other,
+                                 const PairState& s, bool fromA) {
         Collision collision;
-        collision.collider = other;
-        collision.rigidbody = other->attachedRigidbody();
+        collision.collider = other.Get();
         collision.relativeVelocity = fromA ? s.velocityB - s.velocityA : s.velocityA - s.velocityB;
         collision.contacts = s.contacts;
         if (!fromA) {
@@ -647,6 +649,8 @@ struct PhysicsWorld::Impl {
                                     : kind == Event::Stay ? "OnCollisionStay"
                                                           : "OnCollisionExit",
                                     [&](Component& c) {
+                                        if (!self || !other) return;
+                                        collision.rigidbody = other->attachedRigidbody();
                                         if (kind == Event::Enter) {
                                             c.OnCollisionEnter(collision);
                                         } else if (kind == Event::Stay) {
@@ -678,8 +682,8 @@ struct PhysicsWorld::Impl {
                          [](const Event& x, const Event& y) { return x.kind < y.kind; });
         for (Event& e : events) {
             for (int side = 0; side < 2; ++side) {
-                Collider* self = side == 0 ? e.state.a.Get() : e.state.b.Get();
-                Collider* other = side == 0 ? e.state.b.Get() : e.state.a.Get();
+                const Ref<Collider>& self = side == 0 ? e.state.a : e.state.b;
+                const Ref<Collider>& other = side == 0 ? e.state.b : e.state.a;
                 if (!self || !other) continue;
                 if (e.state.trigger) {
                     DeliverTrigger(e.kind, self, other);
