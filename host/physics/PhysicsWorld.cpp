@@ -612,6 +612,8 @@ struct PhysicsWorld::Impl {
         enum Kind : uint8_t { Exit, Enter, Stay } kind;
         PairState state;
     };
+    // DeliverEvents' list, kept for its capacity: pairs that last need no allocation a step.
+    std::vector<Event> spareEvents;
 
     // Each component's hook may take either collider away (or the other's body): the ones
     // after it hear no more of the pair, and the body is looked up again for each.
@@ -661,9 +663,23 @@ struct PhysicsWorld::Impl {
                                     });
     }
 
+    static void Deliver(const Event& e) {
+        for (int side = 0; side < 2; ++side) {
+            const Ref<Collider>& self = side == 0 ? e.state.a : e.state.b;
+            const Ref<Collider>& other = side == 0 ? e.state.b : e.state.a;
+            if (!self || !other) continue;
+            if (e.state.trigger) {
+                DeliverTrigger(e.kind, self, other);
+            } else {
+                DeliverCollision(e.kind, self, other, e.state, side == 0);
+            }
+        }
+    }
+
     // Calls the hooks from a list made first: hooks may move, switch off or destroy anything.
     void DeliverEvents() {
         std::vector<Event> events;
+        events.swap(spareEvents);
         for (auto it = pairs.begin(); it != pairs.end();) {
             PairState& p = it->second;
             if (p.stamp == stepCount) {
@@ -678,20 +694,13 @@ struct PhysicsWorld::Impl {
             }
         }
         // Exits first, then enters, then stays (in pair order within each kind).
-        std::stable_sort(events.begin(), events.end(),
-                         [](const Event& x, const Event& y) { return x.kind < y.kind; });
-        for (Event& e : events) {
-            for (int side = 0; side < 2; ++side) {
-                const Ref<Collider>& self = side == 0 ? e.state.a : e.state.b;
-                const Ref<Collider>& other = side == 0 ? e.state.b : e.state.a;
-                if (!self || !other) continue;
-                if (e.state.trigger) {
-                    DeliverTrigger(e.kind, self, other);
-                } else {
-                    DeliverCollision(e.kind, self, other, e.state, side == 0);
-                }
+        for (Event::Kind kind : {Event::Exit, Event::Enter, Event::Stay}) {
+            for (const Event& e : events) {
+                if (e.kind == kind) Deliver(e);
             }
         }
+        events.clear();
+        spareEvents.swap(events);
     }
 
     void Step(float fixedDelta) {
