@@ -518,18 +518,21 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static void ClearPushes(Rigidbody* rb) {
+        rb->force_ = rb->torque_ = rb->deltaVelocity_ = rb->deltaAngular_ = Vector3(0, 0, 0);
+        rb->pushed_ = false;
+    }
+
     void ClearForces() {
-        for (Rigidbody* rb : pushed) {
-            rb->force_ = rb->torque_ = rb->deltaVelocity_ = rb->deltaAngular_ = Vector3(0, 0, 0);
-            rb->pushed_ = false;
-        }
+        for (Rigidbody* rb : pushed) ClearPushes(rb);
         pushed.clear();
     }
 
+    // The body leaves before its step: what was waiting for it goes too.
     void Forget(Rigidbody* rb) {
         if (!rb->pushed_) return;
         pushed.erase(std::remove(pushed.begin(), pushed.end(), rb), pushed.end());
-        rb->pushed_ = false;
+        ClearPushes(rb);
     }
 
     void WriteBack() {

@@ -203,6 +203,29 @@ TEST_F(PhysicsWorldTest, ForcesLastOneStepAndImpulsesChangeVelocityByTheirMode) 
     }
 }
 
+TEST_F(PhysicsWorldTest, PushesToABodyOutOfTheWorldAreDroppedNotKeptForLater) {
+    enum When { PushedThenSwitchedOff, PushedThenBodyDisabled, PushedWhileOff };
+    for (When when : {PushedThenSwitchedOff, PushedThenBodyDisabled, PushedWhileOff}) {
+        GameObject* g = Box("Free", {0, 10, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(g);
+        rb->SetUseGravity(false);
+        Steps(1);
+        if (when != PushedWhileOff) rb->AddForce({10, 0, 0}, ForceMode::Acceleration);
+        if (when == PushedThenBodyDisabled) {
+            rb->SetEnabled(false);
+        } else {
+            g->SetActive(false);
+        }
+        if (when == PushedWhileOff) rb->AddForce({10, 0, 0}, ForceMode::Acceleration);
+        Steps(2);
+        rb->SetEnabled(true);
+        g->SetActive(true);
+        Steps(5);
+        EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f) << when;
+        DestroyImmediate(g);
+    }
+}
+
 TEST_F(PhysicsWorldTest, DragDividesVelocityEachStep) {
     GameObject* g = Box("Free", {0, 10, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g);
