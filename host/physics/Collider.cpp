@@ -73,7 +73,7 @@ btCollisionShape* BoxCollider::MakeShape(const Vector3& scale) const {
                    std::max(size_.z * scale.z * 0.5f, 1e-4f));
     auto* box = new btBoxShape(half);
     // Bullet keeps the margin inside the box; small boxes need a smaller one.
-    box->setMargin(std::min(0.04f, half.minAxis() == 0 ? 0.0f : half[half.minAxis()] * 0.2f));
+    box->setMargin(std::min(0.04f, half[half.minAxis()] * 0.2f));
     return box;
 }
 

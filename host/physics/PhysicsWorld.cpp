@@ -518,18 +518,21 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static void ClearPushes(Rigidbody* rb) {
+        rb->force_ = rb->torque_ = rb->deltaVelocity_ = rb->deltaAngular_ = Vector3(0, 0, 0);
+        rb->pushed_ = false;
+    }
+
     void ClearForces() {
-        for (Rigidbody* rb : pushed) {
-            rb->force_ = rb->torque_ = rb->deltaVelocity_ = rb->deltaAngular_ = Vector3(0, 0, 0);
-            rb->pushed_ = false;
-        }
+        for (Rigidbody* rb : pushed) ClearPushes(rb);
         pushed.clear();
     }
 
+    // The body leaves before its step: what was waiting for it goes too.
     void Forget(Rigidbody* rb) {
         if (!rb->pushed_) return;
         pushed.erase(std::remove(pushed.begin(), pushed.end(), rb), pushed.end());
-        rb->pushed_ = false;
+        ClearPushes(rb);
     }
 
     void WriteBack() {
@@ -612,28 +615,32 @@ struct PhysicsWorld::Impl {
         enum Kind : uint8_t { Exit, Enter, Stay } kind;
         PairState state;
     };
+    // DeliverEvents' list, kept for its capacity: pairs that last need no allocation a step.
+    std::vector<Event> spareEvents;
 
-    static void DeliverTrigger(Event::Kind kind, Collider* self, Collider* other) {
+    // Each component's hook may take either collider away (or the other's body): the ones
+    // after it hear no more of the pair, and the body is looked up again for each.
+    static void DeliverTrigger(Event::Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
         Engine::DeliverToComponents(self->gameObject(),
                                     kind == Event::Enter  ? "OnTriggerEnter"
                                     : kind == Event::Stay ? "OnTriggerStay"
                                                           : "OnTriggerExit",
                                     [&](Component& c) {
+                                        if (!self || !other) return;
                                         if (kind == Event::Enter) {
-                                            c.OnTriggerEnter(other);
+                                            c.OnTriggerEnter(other.Get());
                                         } else if (kind == Event::Stay) {
-                                            c.OnTriggerStay(other);
+                                            c.OnTriggerStay(other.Get());
                                         } else {
-                                            c.OnTriggerExit(other);
+                                            c.OnTriggerExit(other.Get());
                                         }
                                     });
     }
 
-    static void DeliverCollision(Event::Kind kind, Collider* self, Collider* other, const PairState& s,
-                                 bool fromA) {
+    static void DeliverCollision(Event::Kind kind, const Ref<Collider>& self, const Ref<Collider>& other,
+                                 const PairState& s, bool fromA) {
         Collision collision;
-        collision.collider = other;
-        collision.rigidbody = other->attachedRigidbody();
+        collision.collider = other.Get();
         collision.relativeVelocity = fromA ? s.velocityB - s.velocityA : s.velocityA - s.velocityB;
         collision.contacts = s.contacts;
         if (!fromA) {
@@ -647,6 +654,8 @@ struct PhysicsWorld::Impl {
                                     : kind == Event::Stay ? "OnCollisionStay"
                                                           : "OnCollisionExit",
                                     [&](Component& c) {
+                                        if (!self || !other) return;
+                                        collision.rigidbody = other->attachedRigidbody();
                                         if (kind == Event::Enter) {
                                             c.OnCollisionEnter(collision);
                                         } else if (kind == Event::Stay) {
@@ -657,9 +666,23 @@ struct PhysicsWorld::Impl {
                                     });
     }
 
+    static void Deliver(const Event& e) {
+        for (int side = 0; side < 2; ++side) {
+            const Ref<Collider>& self = side == 0 ? e.state.a : e.state.b;
+            const Ref<Collider>& other = side == 0 ? e.state.b : e.state.a;
+            if (!self || !other) continue;
+            if (e.state.trigger) {
+                DeliverTrigger(e.kind, self, other);
+            } else {
+                DeliverCollision(e.kind, self, other, e.state, side == 0);
+            }
+        }
+    }
+
     // Calls the hooks from a list made first: hooks may move, switch off or destroy anything.
     void DeliverEvents() {
         std::vector<Event> events;
+        events.swap(spareEvents);
         for (auto it = pairs.begin(); it != pairs.end();) {
             PairState& p = it->second;
             if (p.stamp == stepCount) {
@@ -674,20 +697,13 @@ struct PhysicsWorld::Impl {
             }
         }
         // Exits first, then enters, then stays (in pair order within each kind).
-        std::stable_sort(events.begin(), events.end(),
-                         [](const Event& x, const Event& y) { return x.kind < y.kind; });
-        for (Event& e : events) {
-            for (int side = 0; side < 2; ++side) {
-                Collider* self = side == 0 ? e.state.a.Get() : e.state.b.Get();
-                Collider* other = side == 0 ? e.state.b.Get() : e.state.a.Get();
-                if (!self || !other) continue;
-                if (e.state.trigger) {
-                    DeliverTrigger(e.kind, self, other);
-                } else {
-                    DeliverCollision(e.kind, self, other, e.state, side == 0);
-                }
+        for (Event::Kind kind : {Event::Exit, Event::Enter, Event::Stay}) {
+            for (const Event& e : events) {
+                if (e.kind == kind) Deliver(e);
             }
         }
+        events.clear();
+        spareEvents.swap(events);
     }
 
     void Step(float fixedDelta) {

@@ -108,14 +108,12 @@ void AddByMode(ForceMode mode, const Vector3& v, float mass, Vector3& sustained,
 }  // namespace
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (!CheckVector(force, "force", this)) return;
-    Pushed();
+    if (!CheckVector(force, "force", this) || !Pushed()) return;
     AddByMode(mode, force, mass_, force_, deltaVelocity_);
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (!CheckVector(torque, "torque", this)) return;
-    Pushed();
+    if (!CheckVector(torque, "torque", this) || !Pushed()) return;
     // Without the inertia at hand, torque per mass stands in for the angular modes.
     AddByMode(mode, torque, mass_, torque_, deltaAngular_);
 }
@@ -155,9 +153,12 @@ void Rigidbody::OnDisable() {
     }
 }
 
-void Rigidbody::Pushed() {
-    if (pushed_ || !isActiveAndEnabled()) return;
-    if (PhysicsWorld* world = PhysicsWorld::Current()) world->NotePush(this);
+bool Rigidbody::Pushed() {
+    // Out of the world there is no next step to push in: the push is dropped.
+    PhysicsWorld* world = isActiveAndEnabled() ? PhysicsWorld::Current() : nullptr;
+    if (!world) return false;
+    world->NotePush(this);
+    return true;
 }
 
 void Rigidbody::Changed() {

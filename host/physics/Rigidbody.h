@@ -41,7 +41,8 @@ class Rigidbody : public Component {
     void SetAngularVelocity(const Vector3& velocity);
 
     // Forces last for the next step only; impulses and velocity changes are applied at its
-    // start. Non-finite vectors are refused with one line.
+    // start. Non-finite vectors are refused with one line; a body that is switched off gets
+    // none, and one switched off before its step loses them.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     // Moves the body to a pose; a kinematic body sweeps there in the next step and pushes
@@ -58,7 +59,7 @@ class Rigidbody : public Component {
   private:
     friend class PhysicsWorld;
     void Changed();
-    void Pushed();
+    bool Pushed();
 
     float mass_ = 1, drag_ = 0, angularDrag_ = 0.05f;
     bool isKinematic_ = false, useGravity_ = true, freezeRotation_ = false;

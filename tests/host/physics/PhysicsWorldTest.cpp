@@ -203,6 +203,29 @@ TEST_F(PhysicsWorldTest, ForcesLastOneStepAndImpulsesChangeVelocityByTheirMode) 
     }
 }
 
+TEST_F(PhysicsWorldTest, PushesToABodyOutOfTheWorldAreDroppedNotKeptForLater) {
+    enum When { PushedThenSwitchedOff, PushedThenBodyDisabled, PushedWhileOff };
+    for (When when : {PushedThenSwitchedOff, PushedThenBodyDisabled, PushedWhileOff}) {
+        GameObject* g = Box("Free", {0, 10, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(g);
+        rb->SetUseGravity(false);
+        Steps(1);
+        if (when != PushedWhileOff) rb->AddForce({10, 0, 0}, ForceMode::Acceleration);
+        if (when == PushedThenBodyDisabled) {
+            rb->SetEnabled(false);
+        } else {
+            g->SetActive(false);
+        }
+        if (when == PushedWhileOff) rb->AddForce({10, 0, 0}, ForceMode::Acceleration);
+        Steps(2);
+        rb->SetEnabled(true);
+        g->SetActive(true);
+        Steps(5);
+        EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f) << when;
+        DestroyImmediate(g);
+    }
+}
+
 TEST_F(PhysicsWorldTest, DragDividesVelocityEachStep) {
     GameObject* g = Box("Free", {0, 10, 0}, {1, 1, 1});
     Rigidbody* rb = Body(g);
@@ -355,6 +378,60 @@ TEST_F(PhysicsWorldTest, HooksMayDestroyTheOtherObjectOrTheirOwnAtOnce) {
         Steps(2);
         EXPECT_EQ(world->stats().colliders, 0u);
         EXPECT_EQ(world->stats().pairs, 0u);
+    }
+}
+
+// Takes away, from its first trigger or collision hook, a part of the other object.
+class Remover : public Component {
+  public:
+    enum What { OtherObject, OtherCollider, OtherBody } what = OtherObject;
+    void Remove(Collider* other) {
+        if (what == OtherObject) DestroyImmediate(other->gameObject());
+        if (what == OtherCollider) DestroyImmediate(other);
+        if (what == OtherBody) DestroyImmediate(other->attachedRigidbody());
+    }
+    void OnTriggerEnter(Collider* other) override { Remove(other); }
+    void OnCollisionEnter(const Collision& c) override { Remove(c.collider); }
+};
+
+// Reads what it is given, all of it, as a hook after the Remover would.
+class Reader : public Listener {
+  public:
+    float mass = 0;
+    void OnCollisionEnter(const Collision& c) override {
+        Listener::OnCollisionEnter(c);
+        if (c.rigidbody) mass = c.rigidbody->mass();
+        for (const ContactPoint& p : c.contacts) EXPECT_FALSE(p.otherCollider->name().empty());
+    }
+};
+
+TEST_F(PhysicsWorldTest, ComponentsAfterAHookThatTookTheOtherAwayHearNothingOfIt) {
+    struct Case {
+        bool trigger;
+        Remover::What what;
+        bool heard;  // the next component still hears of the pair
+    };
+    const Case cases[] = {
+        {true, Remover::OtherObject, false},  {true, Remover::OtherCollider, false},
+        {false, Remover::OtherObject, false}, {false, Remover::OtherCollider, false},
+        {false, Remover::OtherBody, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trigger " << c.trigger << " removes " << c.what);
+        GameObject* hearer = c.trigger ? Box("Trigger", {0, 0, 0}, {4, 4, 4}) : Ground();
+        hearer->GetComponent<BoxCollider>()->SetIsTrigger(c.trigger);
+        hearer->AddComponent<Remover>()->what = c.what;
+        auto* reader = hearer->AddComponent<Reader>();
+        GameObject* box = Box("Box", {0, c.trigger ? 0.0f : 0.5f, 0}, {1, 1, 1});
+        Ref<GameObject> boxRef(box);
+        Body(box, c.trigger);
+        Steps(5);
+        EXPECT_EQ(reader->Count(c.trigger ? "TriggerEnter" : "CollisionEnter"), c.heard ? 1 : 0);
+        if (c.what == Remover::OtherBody) {
+            EXPECT_EQ(reader->mass, 0.0f) << "the body was gone";
+        }
+        if (boxRef) DestroyImmediate(boxRef.Get());
+        DestroyImmediate(hearer);
     }
 }
 
