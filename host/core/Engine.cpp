@@ -616,7 +616,11 @@ void EngineState::DestroyObjectTree(GameObject* root) {
             Component* c = g->components_[i].get();
             c->CancelInvoke();
             c->StopAllRoutines();
-            if (c->awoken_ && c != g->transform_) Engine::Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+            // Cleared first: a hook that destroys an ancestor at once must not run this one again.
+            if (c->awoken_ && c != g->transform_) {
+                c->awoken_ = false;
+                Engine::Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+            }
             g = ref.Get();
         }
     }
@@ -659,7 +663,11 @@ void EngineState::DestroyComponentNow(Component* component, bool deferRemoval) {
     if (!alive) return;
     component->CancelInvoke();
     component->StopAllRoutines();
-    if (component->awoken_) Engine::Guard("OnDestroy", component, [component] { component->OnDestroy(); });
+    if (component->awoken_) {
+        // Cleared first: its object destroyed meanwhile, even from this hook, must not repeat it.
+        component->awoken_ = false;
+        Engine::Guard("OnDestroy", component, [component] { component->OnDestroy(); });
+    }
     if (alive) Notify([&](FrameSubsystem& s) { s.ComponentDestroyed(component); });
     if (!alive) return;
     if (!deferRemoval) {
@@ -667,7 +675,6 @@ void EngineState::DestroyComponentNow(Component* component, bool deferRemoval) {
         return;
     }
     component->removalPending_ = true;
-    component->awoken_ = false;  // its OnDestroy ran: an object destroyed meanwhile must not repeat it
     if (componentListsToCompact.empty() || componentListsToCompact.back().Get() != g)
         componentListsToCompact.emplace_back(g);
 }

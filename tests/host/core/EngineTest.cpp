@@ -188,6 +188,54 @@ TEST_F(EngineTest, AnOnDestroyHookMayDestroyOtherObjectsInTheSameFrame) {
     EXPECT_FALSE(rc);
 }
 
+TEST_F(EngineTest, AnExitHookThatDestroysAnAncestorAtOnceRunsEachHookOnce) {
+    // The child's hook takes the parent down from inside the child's own destruction.
+    struct TakesParent : Recorder {
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            if (Transform* p = transform()->parent()) DestroyImmediate(p->gameObject());
+        }
+    };
+    GameObject* parent = GameObject::Create("parent");
+    parent->AddComponent<Tagged>("p");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Tagged>("a");
+    child->AddComponent<TakesParent>()->tag = "b";
+    child->AddComponent<Tagged>("c");
+    engine.Step(kFrame);
+    trace.clear();
+    DestroyImmediate(child);
+    for (const char* tag : {"a", "b", "c", "p"}) {
+        std::string hook = std::string(tag) + ".OnDestroy";
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), hook), 1) << hook;
+    }
+    EXPECT_EQ(GameObject::Find("parent"), nullptr);
+    EXPECT_EQ(engine.objectCount(), 0u);
+
+    // A component destroyed on its own whose hook takes its object down at once.
+    struct TakesOwner : Recorder {
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            DestroyImmediate(gameObject());
+        }
+    };
+    for (bool deferred : {false, true}) {
+        trace.clear();
+        GameObject* g = GameObject::Create("owner");
+        auto* c = g->AddComponent<TakesOwner>();
+        c->tag = "o";
+        engine.Step(kFrame);
+        if (deferred) {
+            Destroy(c);
+            engine.Step(kFrame);
+        } else {
+            DestroyImmediate(c);
+        }
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "o.OnDestroy"), 1) << "deferred " << deferred;
+        EXPECT_EQ(engine.objectCount(), 0u);
+    }
+}
+
 TEST_F(EngineTest, DestroyWithADelayWaitsThatMuchGameTime) {
     GameObject* g = GameObject::Create("g");
     Ref<GameObject> handle(g);
