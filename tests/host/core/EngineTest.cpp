@@ -276,6 +276,22 @@ TEST_F(EngineTest, DelayedCallsRunOnGameTimeWithCatchUpAndCancelByName) {
     EXPECT_EQ(ticks, 4);
 }
 
+TEST_F(EngineTest, ADelayedCallWithABrokenDelayOrRateRunsOnceAtOnce) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[][2] = {{nan, nan}, {inf, inf}, {0.0f, nan}, {0.0f, inf}, {0.0f, -inf}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        r->InvokeRepeating("Broken", c[0], c[1], [&] { ++calls; });
+        engine.RunFor(0.5f);
+        EXPECT_EQ(calls, 1) << "delay " << c[0] << " rate " << c[1];
+        EXPECT_FALSE(r->IsInvoking("Broken")) << "delay " << c[0] << " rate " << c[1];
+        r->CancelInvoke("Broken");
+    }
+}
+
 TEST_F(EngineTest, DelayedCallsFollowTheTimeScaleAndEndWithTheirComponent) {
     GameObject* g = GameObject::Create("g");
     auto* r = g->AddComponent<Recorder>();
