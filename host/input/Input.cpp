@@ -52,10 +52,10 @@ void InputSystem::MouseUp(MouseButton button, Vector2 position) {
     Push({Kind::MouseUp, static_cast<int>(button), position});
 }
 void InputSystem::KeyDown(KeyCode key) {
-    if (key != KeyCode::None && key != KeyCode::Count) Push({Kind::KeyDown, static_cast<int>(key), {0, 0}});
+    if (ValidKey(key)) Push({Kind::KeyDown, static_cast<int>(key), {0, 0}});
 }
 void InputSystem::KeyUp(KeyCode key) {
-    if (key != KeyCode::None && key != KeyCode::Count) Push({Kind::KeyUp, static_cast<int>(key), {0, 0}});
+    if (ValidKey(key)) Push({Kind::KeyUp, static_cast<int>(key), {0, 0}});
 }
 void InputSystem::ReleaseAll() {
     Push({Kind::ReleaseAll, 0, {0, 0}});
@@ -250,23 +250,17 @@ Touch Input::GetTouch(int index) {
     return s->touches()[static_cast<size_t>(index)];
 }
 
-namespace {
-bool ValidButton(int button) {
-    return button >= 0 && button < 3;
-}
-}  // namespace
-
 bool Input::GetMouseButton(int button) {
     InputSystem* s = System();
-    return s && ValidButton(button) && s->MouseButtonHeld(static_cast<MouseButton>(button));
+    return s && s->MouseButtonHeld(static_cast<MouseButton>(button));
 }
 bool Input::GetMouseButtonDown(int button) {
     InputSystem* s = System();
-    return s && ValidButton(button) && s->MouseButtonDown(static_cast<MouseButton>(button));
+    return s && s->MouseButtonDown(static_cast<MouseButton>(button));
 }
 bool Input::GetMouseButtonUp(int button) {
     InputSystem* s = System();
-    return s && ValidButton(button) && s->MouseButtonUp(static_cast<MouseButton>(button));
+    return s && s->MouseButtonUp(static_cast<MouseButton>(button));
 }
 Vector2 Input::mousePosition() {
     InputSystem* s = System();
@@ -274,15 +268,15 @@ Vector2 Input::mousePosition() {
 }
 bool Input::GetKey(KeyCode key) {
     InputSystem* s = System();
-    return s && key != KeyCode::Count && s->KeyHeld(key);
+    return s && s->KeyHeld(key);
 }
 bool Input::GetKeyDown(KeyCode key) {
     InputSystem* s = System();
-    return s && key != KeyCode::Count && s->KeyPressed(key);
+    return s && s->KeyPressed(key);
 }
 bool Input::GetKeyUp(KeyCode key) {
     InputSystem* s = System();
-    return s && key != KeyCode::Count && s->KeyReleased(key);
+    return s && s->KeyReleased(key);
 }
 PointerState Input::primary() {
     InputSystem* s = System();

@@ -120,6 +120,30 @@ TEST_F(InputTest, KeysReportTheirEdgesOnceAndHeldKeysStayHeld) {
     EXPECT_FALSE(Input::GetKey(KeyCode::None));
 }
 
+TEST_F(InputTest, KeysAndMouseButtonsOutsideTheKnownOnesAreIgnored) {
+    const KeyCode bad[] = {static_cast<KeyCode>(-1), KeyCode::Count,
+                           static_cast<KeyCode>(static_cast<int>(KeyCode::Count) + 1000)};
+    for (KeyCode key : bad) {
+        input.KeyDown(key);
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetKeyDown(key));
+        EXPECT_FALSE(Input::GetKey(key));
+        input.KeyUp(key);
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetKeyUp(key));
+    }
+    for (int button : {-1, 3, 1000}) {
+        input.MouseDown(static_cast<MouseButton>(button), {1, 1});
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetMouseButtonDown(button)) << button;
+        EXPECT_FALSE(Input::GetMouseButton(button)) << button;
+        EXPECT_FALSE(input.MouseButtonHeld(static_cast<MouseButton>(button))) << button;
+        input.MouseUp(static_cast<MouseButton>(button), {1, 1});
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetMouseButtonUp(button)) << button;
+    }
+}
+
 TEST_F(InputTest, LosingFocusLetsGoOfEverything) {
     input.TouchDown(1, {3, 3});
     input.MouseDown(MouseButton::Right, {3, 3});
