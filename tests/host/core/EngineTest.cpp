@@ -338,6 +338,22 @@ TEST_F(EngineTest, RoutinesWaitSecondsFramesAndConditions) {
     EXPECT_EQ(steps.back(), "next");
 }
 
+TEST_F(EngineTest, ARoutineWaitingABrokenNumberOfSecondsGoesOnNextFrame) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int done = 0;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    r->StartRoutine([](int& d, float s) -> Routine {
+        co_await WaitSeconds{s};
+        ++d;
+        co_await WaitSecondsRealtime{s};
+        ++d;
+    }(done, nan));
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    EXPECT_EQ(done, 2);
+}
+
 TEST_F(EngineTest, ARoutineAwaitingAnotherResumesWhenItEnds) {
     GameObject* g = GameObject::Create("g");
     auto* r = g->AddComponent<Recorder>();
