@@ -24,7 +24,10 @@ void InputSystem::Push(Event e) {
             return q.kind == Kind::TouchMove || q.kind == Kind::MouseMove;
         });
         if (move == queue_.end()) {
-            HostLog::Warning("[input] more than 4096 input events in one frame; the oldest is dropped");
+            // Once a frame: a flood must not turn into a flood of log lines.
+            if (!overflowReported_)
+                HostLog::Warning("[input] more than 4096 input events in one frame; the oldest are dropped");
+            overflowReported_ = true;
             queue_.pop_front();
         } else {
             queue_.erase(move);
@@ -103,6 +106,7 @@ void InputSystem::Input() {
         t.deltaPosition = {0, 0};
     }
     beganThisFrame_.clear();
+    overflowReported_ = false;
     // Scripted steps of this frame join what arrived live, after it.
     size_t due = 0;
     while (due < script_.size() && script_[due].frame <= inputFrame_) {

@@ -140,7 +140,8 @@ class InputSystem : public FrameSubsystem {
     Vector2 mousePosition_{0, 0};
     bool keyHeld_[kKeys] = {}, keyDown_[kKeys] = {}, keyUp_[kKeys] = {};
     PointerState primary_;
-    int primaryFinger_ = -1;  // the finger the primary pointer follows, -1: the mouse
+    int primaryFinger_ = -1;         // the finger the primary pointer follows, -1: the mouse
+    bool overflowReported_ = false;  // the queue overflowed since the last input phase
 };
 
 // Reads the current engine's InputSystem.

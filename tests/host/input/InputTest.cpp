@@ -8,6 +8,7 @@
 #include "host/core/Component.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "support/LogCapture.h"
 
 using namespace host;
 
@@ -176,6 +177,19 @@ TEST_F(InputTest, BrokenPositionsAreDroppedAndAFloodOfMovesNeverEatsTheRelease) 
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_TRUE(Input::primary().down);
     EXPECT_TRUE(Input::primary().up);
+}
+
+TEST_F(InputTest, AFloodOfPressesIsReportedOnceAFrameAndKeepsTheNewest) {
+    testsupport::LogCapture log;
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int i = 0; i < 10000; ++i) input.KeyDown(i % 2 ? KeyCode::A : KeyCode::D);
+        input.KeyDown(KeyCode::Space);
+        engine.Step(kFrame);
+        EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "the newest press is kept";
+        input.ReleaseAll();
+        engine.Step(kFrame);
+    }
+    EXPECT_EQ(log.Count("input events in one frame"), 2);
 }
 
 TEST_F(InputTest, AScriptedDragPlaysOverTheComingFramesLikeAFinger) {
