@@ -28,6 +28,15 @@ RoutineState::~RoutineState() {
 
 Engine::Engine(EngineOptions options)
     : options_(options), previous_(g_current), state_(std::make_unique<EngineState>(*this)) {
+    // A step that is not a positive number would stall the frame (zero) or stop the clock.
+    auto keepPositive = [](float& value, float fallback, const char* what) {
+        if (std::isfinite(value) && value > 0) return;
+        HostLog::Error(fmt::format("[engine] {} step of {} refused; using {}", what, value, fallback));
+        value = fallback;
+    };
+    const EngineOptions defaults;
+    keepPositive(options_.fixedDeltaTime, defaults.fixedDeltaTime, "fixed");
+    keepPositive(options_.maximumDeltaTime, defaults.maximumDeltaTime, "maximum");
     state_->activeScene = std::make_unique<Scene>("");
     state_->keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
     g_current = this;

@@ -276,6 +276,24 @@ TEST_F(EngineTest, DelayedCallsRunOnGameTimeWithCatchUpAndCancelByName) {
     EXPECT_EQ(ticks, 4);
 }
 
+TEST(EngineOptionsTest, BrokenStepLengthsFallBackToTheDefaults) {
+    testsupport::LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const EngineOptions defaults;
+    for (float bad : {0.0f, -1.0f, nan, inf}) {
+        EngineOptions options;
+        options.fixedDeltaTime = bad;
+        options.maximumDeltaTime = bad;
+        Engine engine(options);
+        EXPECT_EQ(Time::fixedDeltaTime(), defaults.fixedDeltaTime) << bad;
+        engine.Step(1.0f);  // a zero fixed step would never end this frame
+        EXPECT_FLOAT_EQ(Time::deltaTime(), defaults.maximumDeltaTime) << bad;
+        EXPECT_NEAR(engine.fixedTime(), defaults.maximumDeltaTime, defaults.fixedDeltaTime) << bad;
+    }
+    EXPECT_TRUE(log.Contains("step"));
+}
+
 TEST_F(EngineTest, ADelayedCallWithABrokenDelayOrRateRunsOnceAtOnce) {
     GameObject* g = GameObject::Create("g");
     auto* r = g->AddComponent<Recorder>();
