@@ -62,6 +62,9 @@ void Component::InvokeRepeating(const std::string& name, float delay, float rate
                                 std::function<void()> call) {
     Engine* engine = Engine::Current();
     if (!engine || !call) return;
+    // A broken delay or rate makes a single call now.
+    if (!std::isfinite(delay)) delay = 0;
+    if (!std::isfinite(rate)) rate = -1;
     auto state = std::make_shared<InvokeState>();
     state->name = name;
     state->rate = rate;
@@ -69,8 +72,6 @@ void Component::InvokeRepeating(const std::string& name, float delay, float rate
     invokes_.push_back(state);
     // On the frame's clock, also when scheduled from inside a physics step.
     double now = EngineState::Of(*engine).FrameTime();
-    if (!std::isfinite(delay)) delay = 0;
-    if (!std::isfinite(rate)) rate = -1;
     EngineState::Of(*engine).ScheduleInvoke(this, std::move(state), now + std::max(0.0f, delay));
 }
 

@@ -28,6 +28,15 @@ RoutineState::~RoutineState() {
 
 Engine::Engine(EngineOptions options)
     : options_(options), previous_(g_current), state_(std::make_unique<EngineState>(*this)) {
+    // A step that is not a positive number would stall the frame (zero) or stop the clock.
+    auto keepPositive = [](float& value, float fallback, const char* what) {
+        if (std::isfinite(value) && value > 0) return;
+        HostLog::Error(fmt::format("[engine] {} step of {} refused; using {}", what, value, fallback));
+        value = fallback;
+    };
+    const EngineOptions defaults;
+    keepPositive(options_.fixedDeltaTime, defaults.fixedDeltaTime, "fixed");
+    keepPositive(options_.maximumDeltaTime, defaults.maximumDeltaTime, "maximum");
     state_->activeScene = std::make_unique<Scene>("");
     state_->keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
     g_current = this;
@@ -616,7 +625,11 @@ void EngineState::DestroyObjectTree(GameObject* root) {
             Component* c = g->components_[i].get();
             c->CancelInvoke();
             c->StopAllRoutines();
-            if (c->awoken_ && c != g->transform_) Engine::Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+            // Cleared first: a hook that destroys an ancestor at once must not run this one again.
+            if (c->awoken_ && c != g->transform_) {
+                c->awoken_ = false;
+                Engine::Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+            }
             g = ref.Get();
         }
     }
@@ -659,7 +672,11 @@ void EngineState::DestroyComponentNow(Component* component, bool deferRemoval) {
     if (!alive) return;
     component->CancelInvoke();
     component->StopAllRoutines();
-    if (component->awoken_) Engine::Guard("OnDestroy", component, [component] { component->OnDestroy(); });
+    if (component->awoken_) {
+        // Cleared first: its object destroyed meanwhile, even from this hook, must not repeat it.
+        component->awoken_ = false;
+        Engine::Guard("OnDestroy", component, [component] { component->OnDestroy(); });
+    }
     if (alive) Notify([&](FrameSubsystem& s) { s.ComponentDestroyed(component); });
     if (!alive) return;
     if (!deferRemoval) {
@@ -667,7 +684,6 @@ void EngineState::DestroyComponentNow(Component* component, bool deferRemoval) {
         return;
     }
     component->removalPending_ = true;
-    component->awoken_ = false;  // its OnDestroy ran: an object destroyed meanwhile must not repeat it
     if (componentListsToCompact.empty() || componentListsToCompact.back().Get() != g)
         componentListsToCompact.emplace_back(g);
 }

@@ -1,5 +1,7 @@
 #include "host/core/Routine.h"
 
+#include <cmath>
+
 #include "host/core/EngineInternal.h"
 
 namespace host {
@@ -10,17 +12,22 @@ std::suspend_always Suspend(RoutineState* s, RoutineState::Wait wait) {
     s->suspendFrame = engine ? engine->frameCount() : 0;
     return {};
 }
+
+// A broken wait is no wait, as for delayed calls; an endless one stays endless.
+double Seconds(float s) {
+    return std::isnan(s) ? 0.0 : s;
+}
 }  // namespace
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     Engine* engine = Engine::Current();
-    state->resumeAt = (engine ? EngineState::Of(*engine).FrameTime() : 0) + w.seconds;
+    state->resumeAt = (engine ? EngineState::Of(*engine).FrameTime() : 0) + Seconds(w.seconds);
     return Suspend(state, RoutineState::Wait::Seconds);
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitSecondsRealtime w) {
     Engine* engine = Engine::Current();
-    state->resumeAt = (engine ? engine->unscaledTime() : 0) + w.seconds;
+    state->resumeAt = (engine ? engine->unscaledTime() : 0) + Seconds(w.seconds);
     return Suspend(state, RoutineState::Wait::SecondsRealtime);
 }
 

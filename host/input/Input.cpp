@@ -24,7 +24,10 @@ void InputSystem::Push(Event e) {
             return q.kind == Kind::TouchMove || q.kind == Kind::MouseMove;
         });
         if (move == queue_.end()) {
-            HostLog::Warning("[input] more than 4096 input events in one frame; the oldest is dropped");
+            // Once a frame: a flood must not turn into a flood of log lines.
+            if (!overflowReported_)
+                HostLog::Warning("[input] more than 4096 input events in one frame; the oldest are dropped");
+            overflowReported_ = true;
             queue_.pop_front();
         } else {
             queue_.erase(move);
@@ -52,10 +55,10 @@ void InputSystem::MouseUp(MouseButton button, Vector2 position) {
     Push({Kind::MouseUp, static_cast<int>(button), position});
 }
 void InputSystem::KeyDown(KeyCode key) {
-    if (key != KeyCode::None && key != KeyCode::Count) Push({Kind::KeyDown, static_cast<int>(key), {0, 0}});
+    if (ValidKey(key)) Push({Kind::KeyDown, static_cast<int>(key), {0, 0}});
 }
 void InputSystem::KeyUp(KeyCode key) {
-    if (key != KeyCode::None && key != KeyCode::Count) Push({Kind::KeyUp, static_cast<int>(key), {0, 0}});
+    if (ValidKey(key)) Push({Kind::KeyUp, static_cast<int>(key), {0, 0}});
 }
 void InputSystem::ReleaseAll() {
     Push({Kind::ReleaseAll, 0, {0, 0}});
@@ -103,6 +106,7 @@ void InputSystem::Input() {
         t.deltaPosition = {0, 0};
     }
     beganThisFrame_.clear();
+    overflowReported_ = false;
     // Scripted steps of this frame join what arrived live, after it.
     size_t due = 0;
     while (due < script_.size() && script_[due].frame <= inputFrame_) {
@@ -250,23 +254,17 @@ Touch Input::GetTouch(int index) {
     return s->touches()[static_cast<size_t>(index)];
 }
 
-namespace {
-bool ValidButton(int button) {
-    return button >= 0 && button < 3;
-}
-}  // namespace
-
 bool Input::GetMouseButton(int button) {
     InputSystem* s = System();
-    return s && ValidButton(button) && s->MouseButtonHeld(static_cast<MouseButton>(button));
+    return s && s->MouseButtonHeld(static_cast<MouseButton>(button));
 }
 bool Input::GetMouseButtonDown(int button) {
     InputSystem* s = System();
-    return s && ValidButton(button) && s->MouseButtonDown(static_cast<MouseButton>(button));
+    return s && s->MouseButtonDown(static_cast<MouseButton>(button));
 }
 bool Input::GetMouseButtonUp(int button) {
     InputSystem* s = System();
-    return s && ValidButton(button) && s->MouseButtonUp(static_cast<MouseButton>(button));
+    return s && s->MouseButtonUp(static_cast<MouseButton>(button));
 }
 Vector2 Input::mousePosition() {
     InputSystem* s = System();
@@ -274,15 +272,15 @@ Vector2 Input::mousePosition() {
 }
 bool Input::GetKey(KeyCode key) {
     InputSystem* s = System();
-    return s && key != KeyCode::Count && s->KeyHeld(key);
+    return s && s->KeyHeld(key);
 }
 bool Input::GetKeyDown(KeyCode key) {
     InputSystem* s = System();
-    return s && key != KeyCode::Count && s->KeyPressed(key);
+    return s && s->KeyPressed(key);
 }
 bool Input::GetKeyUp(KeyCode key) {
     InputSystem* s = System();
-    return s && key != KeyCode::Count && s->KeyReleased(key);
+    return s && s->KeyReleased(key);
 }
 PointerState Input::primary() {
     InputSystem* s = System();

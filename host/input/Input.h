@@ -89,13 +89,13 @@ class InputSystem : public FrameSubsystem {
 
     // --- this frame's state ---
     const std::vector<Touch>& touches() const { return touches_; }
-    bool MouseButtonHeld(MouseButton b) const { return mouseHeld_[Index(b)]; }
-    bool MouseButtonDown(MouseButton b) const { return mouseDown_[Index(b)]; }
-    bool MouseButtonUp(MouseButton b) const { return mouseUp_[Index(b)]; }
+    bool MouseButtonHeld(MouseButton b) const { return Index(b) < kButtons && mouseHeld_[Index(b)]; }
+    bool MouseButtonDown(MouseButton b) const { return Index(b) < kButtons && mouseDown_[Index(b)]; }
+    bool MouseButtonUp(MouseButton b) const { return Index(b) < kButtons && mouseUp_[Index(b)]; }
     Vector2 mousePosition() const { return mousePosition_; }
-    bool KeyHeld(KeyCode k) const { return keyHeld_[Index(k)]; }
-    bool KeyPressed(KeyCode k) const { return keyDown_[Index(k)]; }
-    bool KeyReleased(KeyCode k) const { return keyUp_[Index(k)]; }
+    bool KeyHeld(KeyCode k) const { return ValidKey(k) && keyHeld_[Index(k)]; }
+    bool KeyPressed(KeyCode k) const { return ValidKey(k) && keyDown_[Index(k)]; }
+    bool KeyReleased(KeyCode k) const { return ValidKey(k) && keyUp_[Index(k)]; }
     const PointerState& primary() const { return primary_; }
 
     // The engine's input phase: applies what arrived since the last frame.
@@ -121,6 +121,8 @@ class InputSystem : public FrameSubsystem {
     };
     static size_t Index(MouseButton b) { return static_cast<size_t>(b); }
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+    // A code cast from the window's may be anything: only the known keys index the tables.
+    static bool ValidKey(KeyCode k) { return k != KeyCode::None && Index(k) < kKeys; }
     void Push(Event e);
     Touch* FindTouch(int fingerId);
     void UpdatePrimary();
@@ -138,7 +140,8 @@ class InputSystem : public FrameSubsystem {
     Vector2 mousePosition_{0, 0};
     bool keyHeld_[kKeys] = {}, keyDown_[kKeys] = {}, keyUp_[kKeys] = {};
     PointerState primary_;
-    int primaryFinger_ = -1;  // the finger the primary pointer follows, -1: the mouse
+    int primaryFinger_ = -1;         // the finger the primary pointer follows, -1: the mouse
+    bool overflowReported_ = false;  // the queue overflowed since the last input phase
 };
 
 // Reads the current engine's InputSystem.

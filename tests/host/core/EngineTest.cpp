@@ -188,6 +188,54 @@ TEST_F(EngineTest, AnOnDestroyHookMayDestroyOtherObjectsInTheSameFrame) {
     EXPECT_FALSE(rc);
 }
 
+TEST_F(EngineTest, AnExitHookThatDestroysAnAncestorAtOnceRunsEachHookOnce) {
+    // The child's hook takes the parent down from inside the child's own destruction.
+    struct TakesParent : Recorder {
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            if (Transform* p = transform()->parent()) DestroyImmediate(p->gameObject());
+        }
+    };
+    GameObject* parent = GameObject::Create("parent");
+    parent->AddComponent<Tagged>("p");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Tagged>("a");
+    child->AddComponent<TakesParent>()->tag = "b";
+    child->AddComponent<Tagged>("c");
+    engine.Step(kFrame);
+    trace.clear();
+    DestroyImmediate(child);
+    for (const char* tag : {"a", "b", "c", "p"}) {
+        std::string hook = std::string(tag) + ".OnDestroy";
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), hook), 1) << hook;
+    }
+    EXPECT_EQ(GameObject::Find("parent"), nullptr);
+    EXPECT_EQ(engine.objectCount(), 0u);
+
+    // A component destroyed on its own whose hook takes its object down at once.
+    struct TakesOwner : Recorder {
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            DestroyImmediate(gameObject());
+        }
+    };
+    for (bool deferred : {false, true}) {
+        trace.clear();
+        GameObject* g = GameObject::Create("owner");
+        auto* c = g->AddComponent<TakesOwner>();
+        c->tag = "o";
+        engine.Step(kFrame);
+        if (deferred) {
+            Destroy(c);
+            engine.Step(kFrame);
+        } else {
+            DestroyImmediate(c);
+        }
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "o.OnDestroy"), 1) << "deferred " << deferred;
+        EXPECT_EQ(engine.objectCount(), 0u);
+    }
+}
+
 TEST_F(EngineTest, DestroyWithADelayWaitsThatMuchGameTime) {
     GameObject* g = GameObject::Create("g");
     Ref<GameObject> handle(g);
@@ -226,6 +274,40 @@ TEST_F(EngineTest, DelayedCallsRunOnGameTimeWithCatchUpAndCancelByName) {
     r->CancelInvoke("Tick");
     engine.RunFor(1.0f);
     EXPECT_EQ(ticks, 4);
+}
+
+TEST(EngineOptionsTest, BrokenStepLengthsFallBackToTheDefaults) {
+    testsupport::LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const EngineOptions defaults;
+    for (float bad : {0.0f, -1.0f, nan, inf}) {
+        EngineOptions options;
+        options.fixedDeltaTime = bad;
+        options.maximumDeltaTime = bad;
+        Engine engine(options);
+        EXPECT_EQ(Time::fixedDeltaTime(), defaults.fixedDeltaTime) << bad;
+        engine.Step(1.0f);  // a zero fixed step would never end this frame
+        EXPECT_FLOAT_EQ(Time::deltaTime(), defaults.maximumDeltaTime) << bad;
+        EXPECT_NEAR(engine.fixedTime(), defaults.maximumDeltaTime, defaults.fixedDeltaTime) << bad;
+    }
+    EXPECT_TRUE(log.Contains("step"));
+}
+
+TEST_F(EngineTest, ADelayedCallWithABrokenDelayOrRateRunsOnceAtOnce) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[][2] = {{nan, nan}, {inf, inf}, {0.0f, nan}, {0.0f, inf}, {0.0f, -inf}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        r->InvokeRepeating("Broken", c[0], c[1], [&] { ++calls; });
+        engine.RunFor(0.5f);
+        EXPECT_EQ(calls, 1) << "delay " << c[0] << " rate " << c[1];
+        EXPECT_FALSE(r->IsInvoking("Broken")) << "delay " << c[0] << " rate " << c[1];
+        r->CancelInvoke("Broken");
+    }
 }
 
 TEST_F(EngineTest, DelayedCallsFollowTheTimeScaleAndEndWithTheirComponent) {
@@ -272,6 +354,22 @@ TEST_F(EngineTest, RoutinesWaitSecondsFramesAndConditions) {
     EXPECT_EQ(steps.back(), "flag");
     engine.Step(kFrame);
     EXPECT_EQ(steps.back(), "next");
+}
+
+TEST_F(EngineTest, ARoutineWaitingABrokenNumberOfSecondsGoesOnNextFrame) {
+    GameObject* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    int done = 0;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    r->StartRoutine([](int& d, float s) -> Routine {
+        co_await WaitSeconds{s};
+        ++d;
+        co_await WaitSecondsRealtime{s};
+        ++d;
+    }(done, nan));
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    EXPECT_EQ(done, 2);
 }
 
 TEST_F(EngineTest, ARoutineAwaitingAnotherResumesWhenItEnds) {

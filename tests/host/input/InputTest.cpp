@@ -8,6 +8,7 @@
 #include "host/core/Component.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "support/LogCapture.h"
 
 using namespace host;
 
@@ -120,6 +121,30 @@ TEST_F(InputTest, KeysReportTheirEdgesOnceAndHeldKeysStayHeld) {
     EXPECT_FALSE(Input::GetKey(KeyCode::None));
 }
 
+TEST_F(InputTest, KeysAndMouseButtonsOutsideTheKnownOnesAreIgnored) {
+    const KeyCode bad[] = {static_cast<KeyCode>(-1), KeyCode::Count,
+                           static_cast<KeyCode>(static_cast<int>(KeyCode::Count) + 1000)};
+    for (KeyCode key : bad) {
+        input.KeyDown(key);
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetKeyDown(key));
+        EXPECT_FALSE(Input::GetKey(key));
+        input.KeyUp(key);
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetKeyUp(key));
+    }
+    for (int button : {-1, 3, 1000}) {
+        input.MouseDown(static_cast<MouseButton>(button), {1, 1});
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetMouseButtonDown(button)) << button;
+        EXPECT_FALSE(Input::GetMouseButton(button)) << button;
+        EXPECT_FALSE(input.MouseButtonHeld(static_cast<MouseButton>(button))) << button;
+        input.MouseUp(static_cast<MouseButton>(button), {1, 1});
+        engine.Step(kFrame);
+        EXPECT_FALSE(Input::GetMouseButtonUp(button)) << button;
+    }
+}
+
 TEST_F(InputTest, LosingFocusLetsGoOfEverything) {
     input.TouchDown(1, {3, 3});
     input.MouseDown(MouseButton::Right, {3, 3});
@@ -152,6 +177,19 @@ TEST_F(InputTest, BrokenPositionsAreDroppedAndAFloodOfMovesNeverEatsTheRelease) 
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_TRUE(Input::primary().down);
     EXPECT_TRUE(Input::primary().up);
+}
+
+TEST_F(InputTest, AFloodOfPressesIsReportedOnceAFrameAndKeepsTheNewest) {
+    testsupport::LogCapture log;
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int i = 0; i < 10000; ++i) input.KeyDown(i % 2 ? KeyCode::A : KeyCode::D);
+        input.KeyDown(KeyCode::Space);
+        engine.Step(kFrame);
+        EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "the newest press is kept";
+        input.ReleaseAll();
+        engine.Step(kFrame);
+    }
+    EXPECT_EQ(log.Count("input events in one frame"), 2);
 }
 
 TEST_F(InputTest, AScriptedDragPlaysOverTheComingFramesLikeAFinger) {
