@@ -126,6 +126,9 @@ std::shared_ptr<const Asset> Resources::LoadAsset(const std::type_info& type, st
         asset = load(path, &problem);
     } catch (const std::exception& e) {
         problem = fmt::format("{} '{}' failed to load: {}", typeName, path, e.what());
+    } catch (...) {
+        // Whatever it threw, the asset is no longer being loaded: keep the loading chain true.
+        problem = fmt::format("{} '{}' failed to load", typeName, path);
     }
     store.loading.pop_back();
     if (!asset) {

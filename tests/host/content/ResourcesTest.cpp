@@ -84,6 +84,23 @@ TEST_F(ResourcesTest, AnAssetThatCannotLoadLogsOneLineAndIsTriedAgainNextTime) {
     EXPECT_EQ(log.Lines().size(), 4u);
 }
 
+TEST_F(ResourcesTest, ALoaderThatThrowsAnythingFailsThatLoadOnlyAndTheAssetLoadsLater) {
+    struct Thrown {};
+    bool fail = true;
+    Resources::RegisterLoader<TestMesh>([&fail](std::string_view path, std::string* error) {
+        if (fail) throw Thrown{};
+        return LoadTestMesh(path, error);
+    });
+    testsupport::LogCapture log;
+    EXPECT_EQ(Resources::Load<TestMesh>("Meshes/Cube"), nullptr);
+    EXPECT_TRUE(log.Contains("TestMesh 'Meshes/Cube' failed to load"));
+    fail = false;
+    auto cube = Resources::Load<TestMesh>("Meshes/Cube");
+    ASSERT_NE(cube, nullptr) << "a throw must not leave the asset marked as loading";
+    EXPECT_EQ(cube->shape, "cube");
+    Resources::RegisterLoader<TestMesh>(&LoadTestMesh);
+}
+
 TEST_F(ResourcesTest, TextAssetsAndPrefabsComeFromTheSameCache) {
     auto greeting = Resources::Load<TextAsset>("Text/greeting");
     ASSERT_TRUE(greeting);
