@@ -82,19 +82,29 @@ pid_t OwnerOf(std::string_view name, std::string_view prefix) {
     return pid > 0 ? static_cast<pid_t>(pid) : -1;
 }
 
-// Removes temporaries of this target whose writer process no longer exists.
-void SweepStale(const std::filesystem::path& folder, const std::filesystem::path& target) {
+// Calls visit(entry, owner pid) for every temporary file Write may have left for target.
+template <class Visit>
+void ForEachTemporary(const std::filesystem::path& folder, const std::filesystem::path& target,
+                      const Visit& visit) {
     const std::string prefix = TempPrefix(target);
-    const pid_t self = ::getpid();
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        pid_t owner = OwnerOf(name, prefix);
-        if (owner <= 0 || owner == self) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
-        std::error_code removeError;
-        std::filesystem::remove(it->path(), removeError);
+        const pid_t owner = OwnerOf(it->path().filename().string(), prefix);
+        if (owner > 0) visit(*it, owner);
     }
+}
+
+bool WriterGone(pid_t owner) {
+    return owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;  // else alive, or not ours
+}
+
+// Removes temporaries of this target whose writer process no longer exists.
+void SweepStale(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    ForEachTemporary(folder, target, [](const std::filesystem::directory_entry& entry, pid_t owner) {
+        if (!WriterGone(owner)) return;
+        std::error_code removeError;
+        std::filesystem::remove(entry.path(), removeError);
+    });
 }
 
 // A temporary older than this belongs to no write in progress, whatever its pid says now.
@@ -117,24 +127,18 @@ int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
     if (target.empty() || !target.has_filename()) return 0;
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const std::string prefix = TempPrefix(target);
     const pid_t self = ::getpid();
     const auto now = std::filesystem::file_time_type::clock::now();
     int removed = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const pid_t owner = OwnerOf(name, prefix);
-        if (owner <= 0) continue;
+    ForEachTemporary(folder, target, [&](const std::filesystem::directory_entry& entry, pid_t owner) {
         std::error_code statError;
-        if (!std::filesystem::is_regular_file(it->symlink_status(statError)) || statError) continue;
-        const auto written = std::filesystem::last_write_time(it->path(), statError);
+        if (!std::filesystem::is_regular_file(entry.symlink_status(statError)) || statError) return;
+        const auto written = std::filesystem::last_write_time(entry.path(), statError);
         const bool old = !statError && now - written > kStaleAge;
-        const bool writerGone = owner != self && ::kill(owner, 0) != 0 && errno == ESRCH;
-        if (!(owner == self || writerGone || old)) continue;
+        if (!(owner == self || WriterGone(owner) || old)) return;
         std::error_code removeError;
-        if (std::filesystem::remove(it->path(), removeError)) ++removed;
-    }
+        if (std::filesystem::remove(entry.path(), removeError)) ++removed;
+    });
     return removed;
 }
 
