@@ -5,6 +5,7 @@
 #include "game/match/UiLanguage.h"
 #include "host/content/ComponentRegistry.h"
 #include "host/physics/PhysicsComponents.h"
+#include "host/render/Camera.h"
 #include "host/ui/Text.h"
 
 namespace Gulpan {
@@ -12,6 +13,7 @@ namespace Gulpan {
 void RegisterGameComponents() {
     host::RegisterUiComponents();
     host::RegisterPhysicsComponents();
+    host::RegisterRenderComponents();
     host::ComponentRegistry::Register<GameStart>("GameStart");
     host::ComponentRegistry::Register<GameScene>("GameScene");
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include <fmt/format.h>
@@ -317,6 +318,11 @@ void QualitySettings::SetQualityLevel(int level) {
         return;
     }
     s.qualityLevel = level;
+}
+
+void QualitySettings::SetShadowDistance(float distance) {
+    if (std::isnan(distance)) return;
+    shadowDistance_ = std::clamp(distance, 0.0f, 10000.0f);
 }
 
 }  // namespace host

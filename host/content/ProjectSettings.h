@@ -70,6 +70,13 @@ class QualitySettings {
     static int GetQualityLevel();
     // Levels outside the list are ignored with one log line.
     static void SetQualityLevel(int level);
+    // How far from the camera shadows are drawn.
+    static float shadowDistance() { return shadowDistance_; }
+    // Clamped to 0..10000; NaN keeps the old value.
+    static void SetShadowDistance(float distance);
+
+  private:
+    static inline float shadowDistance_ = 100;
 };
 
 }  // namespace host

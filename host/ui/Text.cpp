@@ -1,6 +1,8 @@
 #include "host/ui/Text.h"
 
 #include "host/content/ComponentRegistry.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
 
 namespace host {
 
@@ -12,6 +14,19 @@ void RegisterUiComponents() {
         .Field("alignment", &Text::alignment)
         .Field("richText", &Text::richText)
         .Field("bold", &Text::bold);
+    ComponentRegistry::Register<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    ComponentRegistry::Register<Image>("Image")
+        .Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+        .Field("raycastTarget", &Image::raycastTarget);
 }
 
 }  // namespace host

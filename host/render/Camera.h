@@ -1,0 +1,60 @@
+// A camera's settings: view angle, clipping, what it clears to, which layers it draws and in
+// which order cameras draw. The renderer reads them; game code and content set them.
+#pragma once
+
+#include "host/content/FieldCodec.h"
+#include "host/content/ProjectSettings.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+class Camera : public Component {
+  public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    LayerMask cullingMask{-1};
+    float depth = 0;  // lower draws first
+};
+
+enum class LightType { Directional, Point, Spot };
+enum class LightShadows { None, Hard, Soft };
+
+class Light : public Component {
+  public:
+    LightType type = LightType::Directional;
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    LightShadows shadows = LightShadows::Soft;
+    float shadowStrength = 0.6f;
+};
+
+// Registers the render components with the content registry.
+void RegisterRenderComponents();
+
+}  // namespace host
+
+template <>
+struct host::EnumNames<host::CameraClearFlags> {
+    static constexpr EnumName<CameraClearFlags> names[] = {{"Skybox", CameraClearFlags::Skybox},
+                                                           {"SolidColor", CameraClearFlags::SolidColor},
+                                                           {"Depth", CameraClearFlags::Depth},
+                                                           {"Nothing", CameraClearFlags::Nothing}};
+};
+
+template <>
+struct host::EnumNames<host::LightType> {
+    static constexpr EnumName<LightType> names[] = {
+        {"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
+};
+
+template <>
+struct host::EnumNames<host::LightShadows> {
+    static constexpr EnumName<LightShadows> names[] = {
+        {"None", LightShadows::None}, {"Hard", LightShadows::Hard}, {"Soft", LightShadows::Soft}};
+};
