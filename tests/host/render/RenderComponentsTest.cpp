@@ -18,7 +18,7 @@ TEST(RenderComponentsTest, ContentSetsRendererCameraAndLightFieldsByName) {
         "components": [
             {"type": "MeshRenderer", "primitive": "Ring", "innerRadius": 0.9, "color": "#FF000080",
              "shadowCastingMode": "Off", "receiveShadows": false},
-            {"type": "Camera", "fieldOfView": 30, "clearFlags": "SolidColor", "cullingMask": ["Building"]},
+            {"type": "Camera", "fieldOfView": 30, "clearFlags": "SolidColor", "cullingMask": 256},
             {"type": "Light", "shadows": "Hard", "intensity": 0.8}
         ]})"),
                                       "inline", "Thing", &error);
