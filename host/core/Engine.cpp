@@ -216,6 +216,22 @@ void EngineState::Unregister(Component* c) {
     c->engine_ = nullptr;
 }
 
+void EngineState::SetPhase(Component* c, Phase p, bool on) {
+    int32_t& slot = c->phaseSlots_[p];
+    if (on) {
+        if (slot >= 0) return;
+        slot = static_cast<int32_t>(phases[p].size());
+        phases[p].push_back(c);
+        return;
+    }
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) < phases[p].size() && phases[p][static_cast<size_t>(slot)] == c) {
+        phases[p][static_cast<size_t>(slot)] = nullptr;
+        ++phaseHoles[p];
+    }
+    slot = -1;
+}
+
 void EngineState::CompactPhases() {
     if (walking > 0) return;
     for (int p = 0; p < kPhaseCount; ++p) {
