@@ -222,6 +222,8 @@ void EngineState::SetPhase(Component* c, Phase p, bool on) {
         if (slot >= 0) return;
         slot = static_cast<int32_t>(phases[p].size());
         phases[p].push_back(c);
+        // One that had no frame hook when it was enabled was never queued to start.
+        if (!c->started_ && c->enableCalled_) pendingStart.emplace_back(c);
         return;
     }
     if (slot < 0) return;

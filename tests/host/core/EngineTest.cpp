@@ -1060,6 +1060,20 @@ TEST_F(EngineTest, APerStepCallSwitchedOffCostsNothingAndComesBackWhenSwitchedOn
     engine.Step(0.02f);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "f.FixedUpdate"), 1);
 
+    // One switched off before it ever started still starts and steps when switched on.
+    GameObject* late = GameObject::Create("late");
+    struct FixedOnlyNoStart : Component {
+        void Awake() override { SetFixedUpdateWanted(false); }
+        void FixedUpdate() override { Trace("n.FixedUpdate"); }
+    };
+    auto* quiet = late->AddComponent<FixedOnlyNoStart>();
+    engine.Step(0.02f);
+    quiet->SetFixedUpdateWanted(true);
+    trace.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "n.FixedUpdate"), 1);
+    DestroyImmediate(late);
+
     // A type without a per-step hook cannot be switched on.
     update->SetFixedUpdateWanted(true);
     EXPECT_EQ(engine.walkedComponents().fixedUpdate, 1u);
