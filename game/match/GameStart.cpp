@@ -1,5 +1,4 @@
 #include "game/match/GameStart.h"
-#include "game/match/SceneMgr.h"
 
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/MultiLanguageMgr.h"
+#include "game/match/SceneMgr.h"
 #include "game/match/TimeTools.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
