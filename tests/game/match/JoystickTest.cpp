@@ -201,6 +201,12 @@ TEST_F(JoystickTest, ALockedJoystickMeasuresFromTheKnobsRestAndItsBaseStays) {
     Frames(1);
     EXPECT_EQ(BasePosition(), Vector3(360, 300, 0));
     EXPECT_EQ(knob->localPosition(), Vector3(0));
+
+    // A locked base stays wherever the layout puts it, also when the finger lifts.
+    joy->transform()->SetPosition({200, 250, 0});
+    Drag({500, 600}, {520, 600}, 2);
+    EXPECT_EQ(BasePosition(), Vector3(200, 250, 0));
+    EXPECT_EQ(knob->localPosition(), Vector3(0));
 }
 
 TEST_F(JoystickTest, AnAreaInCanvasUnitsBecomesFractionsReachingToTheFarEdges) {
