@@ -120,7 +120,10 @@ TEST_F(TweenTest, EveryKindOfTweenLandsExactlyOnItsEndValue) {
     std::vector<float> values;
     auto* gauge = GameObject::Create("gauge")->AddComponent<Gauge>();
 
-    Tween::LocalMove(child, {1, 2, 3}, 0.5f);
+    // From far away to near the origin: start + (end - start) * 1 misses these ends in float.
+    child->SetLocalPosition({-16.5956039f, 44.0649109f, -99.9771271f});
+    const Vector3 near{0.994369626f, 0.865114748f, -0.743751049f};
+    Tween::LocalMove(child, near, 0.5f);
     Tween::Move(parent, {-4, 5, 6}, 0.5f).SetEase(Ease::InOutCubic);
     Tween::LocalRotate(spinner, {0, 10, 0}, 0.5f).SetEase(Ease::Linear);
     Tween::Value(gauge, 100, 250, 0.5f, [&](float v) { values.push_back(v); }).SetEase(Ease::Linear);
@@ -130,7 +133,7 @@ TEST_F(TweenTest, EveryKindOfTweenLandsExactlyOnItsEndValue) {
     EXPECT_TRUE(midY > 355 || midY < 5) << "turns the short way through 0, not through 180: " << midY;
     Frames(15);
 
-    EXPECT_EQ(child->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(child->localPosition(), near);
     EXPECT_EQ(parent->position(), Vector3(-4, 5, 6));
     EXPECT_NEAR(spinner->localEulerAngles().y, 10, 1e-3f);
     ASSERT_EQ(values.size(), 30u);
