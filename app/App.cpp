@@ -1,13 +1,20 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include "framework/core/Log.h"
+#include "game/match/ConfigMgr.h"
 #include "game/match/GameComponents.h"
 #include "game/match/GameStart.h"
+#include "game/match/HoleDataMgr.h"
+#include "game/match/MatchRunner.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
@@ -31,12 +38,114 @@ constexpr const char* kStartScene = "game";
 // Options that belong to parts of the game this build does not have yet: refused, so that
 // nobody takes a run that ignored them for one that honoured them.
 std::string UnavailableOption(const Options& o) {
-    if (o.autoplay) return "--autoplay";
-    if (o.mode) return "--mode";
-    if (o.map) return "--map";
-    if (o.matches) return "--matches";
     if (!o.screenshot.empty()) return "--screenshot";
+    if (o.window) return "--window";
     return {};
+}
+
+// A map the bot cannot play (not in the scenes table, or its scene not made yet): the reason,
+// empty when it can. Read before the start-up, so a refused run leaves the profile alone.
+std::string UnplayableMap(int mapId) {
+    try {
+        Gulpan::ConfigMgr::Init();
+    } catch (const std::exception&) {
+        return {};  // the start-up reports the broken tables itself
+    }
+    const std::string scene = Gulpan::MatchRunner::SceneOfMap(mapId);
+    if (scene.empty()) return fmt::format("--map {}: there is no such map in Excel/scenes", mapId);
+    if (!host::ContentSceneLoader().Exists(scene))
+        return fmt::format("--map {}: the scene '{}' of that map does not exist yet", mapId, scene);
+    return {};
+}
+
+// The game's own log is chatty during a match (robots log every new goal); the bot's runs
+// keep errors only, which also keeps the frames fast.
+class QuietMatchLog {
+  public:
+    QuietMatchLog()
+        : debug_(NembraEngine::Log::IsDebug), info_(NembraEngine::Log::IsInfo),
+          warning_(NembraEngine::Log::IsWarning) {
+        NembraEngine::Log::IsDebug = false;
+        NembraEngine::Log::IsInfo = false;
+        NembraEngine::Log::IsWarning = false;
+    }
+    ~QuietMatchLog() {
+        NembraEngine::Log::IsDebug = debug_;
+        NembraEngine::Log::IsInfo = info_;
+        NembraEngine::Log::IsWarning = warning_;
+    }
+    QuietMatchLog(const QuietMatchLog&) = delete;
+    QuietMatchLog& operator=(const QuietMatchLog&) = delete;
+
+  private:
+    bool debug_, info_, warning_;
+};
+
+std::string MatchLine(const Gulpan::MatchResult& r, int index, double wallSeconds) {
+    nlohmann::ordered_json line;
+    line["match"] = index;
+    line["mode"] = r.mode;
+    line["map"] = r.map;
+    line["seed"] = r.seed;
+    line["frames"] = r.frames;
+    line["sim_seconds"] = std::round(r.simSeconds * 100) / 100;
+    line["wall_seconds"] = std::round(wallSeconds * 100) / 100;
+    line["rank"] = r.rank;
+    nlohmann::ordered_json holes = nlohmann::ordered_json::array();
+    for (const Gulpan::HoleResult& h : r.holes) {
+        nlohmann::ordered_json hole;
+        hole["name"] = h.name;
+        hole["player"] = h.player;
+        hole["score"] = h.score;
+        hole["level"] = h.level;
+        hole["kills"] = h.kills;
+        hole["dead"] = h.dead;
+        holes.push_back(std::move(hole));
+    }
+    line["holes"] = std::move(holes);
+    nlohmann::ordered_json swallowed;
+    swallowed["buildings"] = r.buildings;
+    swallowed["cars"] = r.cars;
+    swallowed["people"] = r.people;
+    line["swallowed"] = std::move(swallowed);
+    // A name that is not valid UTF-8 is printed with replacement characters, never dropped.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The bot plays matches one after another and prints a line for each finished one. A game-time
+// budget (--frames, --seconds) ends the run; the match it cuts short is ended like any other
+// but not reported, since its figures are not a match's.
+int RunMatches(host::Engine& engine, const Options& options, std::optional<long long> budget) {
+    const int mode = options.mode.value_or(1);
+    const int mapId = options.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
+    const uint64_t seed = options.seed.value_or(1);
+    const long long matches =
+        options.matches ? *options.matches : (budget ? std::numeric_limits<long long>::max() : 1);
+    long long left = budget.value_or(std::numeric_limits<long long>::max());
+    QuietMatchLog quiet;
+    Gulpan::MatchRunner runner(engine);
+    for (long long m = 1; m <= matches && left > 0; ++m) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        std::string error;
+        if (!runner.Begin(mode, mapId, seed, static_cast<int>(m), true, &error)) {
+            std::fprintf(stderr, "gulpan: match %lld could not start: %s\n", m, error.c_str());
+            return 1;
+        }
+        while (left > 0 && runner.Step()) --left;
+        if (!runner.Running()) --left;  // the frame that ended the match
+        Gulpan::MatchResult result = runner.End();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (!result.finished) {
+            std::fprintf(stderr, "gulpan: match %lld stopped after %lld frames by the time limit; not reported\n", m,
+                         result.frames);
+            break;
+        }
+        std::string line = MatchLine(result, static_cast<int>(m), wall);
+        std::fprintf(stdout, "%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 // Non-zero, with the reason on standard error, when the bootstrap did not run to its end.
@@ -69,14 +178,19 @@ int RunHeadless(const Options& options) {
         return 1;
     }
     if (int status = StartUpStatus(); status != 0) return status;
-    long long frames = 0;
+    std::optional<long long> budget;
     if (options.frames) {
-        frames = *options.frames;
+        budget = *options.frames;
     } else if (options.seconds) {
-        frames = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
-    } else {
-        frames = 60LL * 60 * 60 * 24 * 365;  // until stopped
+        budget = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
     }
+    if (options.autoplay) {
+        // The frame that finishes the start-up's own scene load, so that it cannot replace
+        // the first match's scene.
+        engine.Step(kFrameTime);
+        return RunMatches(engine, options, budget);
+    }
+    const long long frames = budget.value_or(60LL * 60 * 60 * 24 * 365);  // else until stopped
     for (long long i = 0; i < frames; ++i) engine.Step(kFrameTime);
     return 0;
 }
@@ -105,6 +219,13 @@ int Main(int argc, char** argv) {
         host::Application::SetSystemLanguageOverride(host::LanguageFromOption(options->lang));
     host::ProjectSettings::Load(host::Resources::ContentRoot() / "ProjectSettings");
     Gulpan::RegisterGameComponents();
+    if (options->autoplay && options->map) {
+        if (std::string why = UnplayableMap(*options->map); !why.empty()) {
+            std::fprintf(stderr, "gulpan: %s\n%s\n", why.c_str(), UsageLine());
+            host::HostLog::CloseFile();
+            return 2;
+        }
+    }
 
     if (!options->headless) {
         std::fprintf(stderr, "gulpan: the windowed game is not built yet; run with --headless\n");

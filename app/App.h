@@ -19,6 +19,7 @@ struct Options {
     std::optional<int> map;
     std::optional<int> matches;
     std::string screenshot;
+    bool window = false;  // --window given
     int windowWidth = 405;
     int windowHeight = 720;
     std::string lang;

@@ -86,6 +86,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 !ParseNumber(v.substr(0, x), o.windowWidth) ||
                 !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64)
                 return fail("--window needs WxH, e.g. 405x720");
+            o.window = true;
         } else if (a == "--lang") {
             if (!value(o.lang) || (o.lang != "zh" && o.lang != "en" && o.lang != "zh-TW"))
                 return fail("--lang is zh, en or zh-TW");
@@ -94,6 +95,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
+    // Which matches to play is the bot's business: without it these would do nothing.
+    if (!o.autoplay) {
+        if (o.mode) return fail("--mode needs --autoplay");
+        if (o.matches) return fail("--matches needs --autoplay");
+        if (o.map) return fail("--map needs --autoplay");
+    }
     return o;
 }
 

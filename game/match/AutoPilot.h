@@ -1,0 +1,72 @@
+// A bot that plays the player's hole through the same path a finger does: it puts a touch
+// down on the screen and drags it the way it wants to go, and the joystick turns that into
+// the hole's movement. Every few frames it picks a heading: away from a bigger hole that
+// comes close, at a smaller hole nearby, else at the best object that fits the mouth. How
+// greedy and how bold it is comes from its seed, so that runs over seeds spread.
+#pragma once
+
+#include <cstdint>
+
+#include "host/core/Math.h"
+#include "host/core/Ref.h"
+
+namespace host {
+class InputSystem;
+}
+
+namespace Gulpan {
+
+class BaseBuilding;
+class BasePlayer;
+
+class AutoPilot {
+  public:
+    static constexpr int kDecisionFrames = 12;  // a new heading every 0.2 s at 60 frames a second
+    static constexpr float kDragPixels = 120;   // how far from the centre the finger is held
+
+    // The bot's temper, drawn from its seed.
+    struct Temper {
+        float greed = 1;        // weight of an object's score against its distance
+        float boldness = 1;     // how close a bigger hole may come before it flees
+        float huntRange = 20;   // how far a smaller hole is chased
+        float patience = 3;     // seconds on one object before it gives up on it
+    };
+
+    explicit AutoPilot(uint64_t seed);
+
+    const Temper& temper() const { return temper_; }
+
+    // Runs before each frame: every kDecisionFrames frames it picks a heading and moves the
+    // finger. Does nothing without an input system or a player's hole.
+    void Tick(host::InputSystem* input);
+
+    // The heading last chosen, in world x/z (screen right is +x, screen up is +z).
+    host::Vector2 heading() const { return heading_; }
+    // What the bot is doing, for tests and diagnostics.
+    enum class Goal { None, Flee, Hunt, Eat, Wander };
+    Goal goal() const { return goal_; }
+    BaseBuilding* target() const { return target_.Get(); }
+
+    // The heading the bot would pick now for this hole (no input is touched).
+    host::Vector2 Decide(BasePlayer* hole);
+
+  private:
+    uint64_t Next();
+    float Uniform(float lo, float hi);
+    BaseBuilding* PickObject(BasePlayer* hole);
+
+    uint64_t state_;
+    Temper temper_;
+    int frame_ = 0;
+    bool fingerDown_ = false;
+    host::Vector2 centre_{0, 0};
+    host::Vector2 heading_{1, 0};
+    Goal goal_ = Goal::None;
+    host::Ref<BaseBuilding> target_;
+    float targetTime_ = 0;          // seconds spent on the current object
+    host::Ref<BaseBuilding> given_;  // the object last given up on
+    host::Vector2 wanderTo_{0, 0};
+    int wanderLeft_ = 0;
+};
+
+}  // namespace Gulpan
