@@ -1,0 +1,129 @@
+#include "game/match/AutoPilot.h"
+
+#include "HoleWorld.h"
+#include "game/match/Joystick.h"
+#include "game/match/LayerMgr.h"
+#include "game/match/Player.h"
+#include "host/ui/Canvas.h"
+
+using namespace holetest;
+using namespace Gulpan;
+
+namespace {
+
+class AutoPilotTest : public HoleWorld {
+  protected:
+    // An object in the pool, so that a hole made afterwards lists it among what it can take.
+    BaseBuilding* Pooled(const std::string& name, host::Vector3 at, host::Vector3 size) {
+        BaseBuilding* b = MakeObject(name, at, size);
+        BuildingPool::AddBuilding(b->transform());
+        return b;
+    }
+    Joystick* MakeJoystick() {
+        host::GameObject* canvas = host::GameObject::Create("Canvas");
+        canvas->AddComponent<host::Canvas>();
+        canvas->AddComponent<host::CanvasScaler>();
+        host::GameObject* base = host::GameObject::Create("Joystick", canvas->transform());
+        return base->AddComponent<Joystick>();
+    }
+    Player* MakePlayer(host::Vector3 at, int level = 1) {
+        Player* player = MakeHole<Player>("Player", LayerMgr::Player, at, level);
+        player->SetGameStart(true);
+        return player;
+    }
+    host::InputSystem& input() { return *engine.Get<host::InputSystem>(); }
+    void Fly(AutoPilot& pilot, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            pilot.Tick(&input());
+            engine.Step(kFrame);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(AutoPilotTest, HeadsForAnObjectThatFitsAndPassesOverOneTooBig) {
+    // A shop far too wide for a radius-2 mouth lies close to the west, a cone to the north-east.
+    Pooled("3011_1", {-6, 0, 0}, {5, 3.5f, 3});
+    BaseBuilding* cone = Pooled("1001_1", {8, 0, 8}, {0.6f, 0.8f, 0.6f});
+    Player* player = MakePlayer({0, 0, 0});
+    AutoPilot pilot(3);
+    const host::Vector2 h = pilot.Decide(player);
+    EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Eat);
+    EXPECT_EQ(pilot.target(), cone);
+    EXPECT_NEAR(h.x, 0.7071f, 1e-3f);
+    EXPECT_NEAR(h.y, 0.7071f, 1e-3f);
+}
+
+TEST_F(AutoPilotTest, RunsFromABiggerHoleNearbyAndChasesASmallerOne) {
+    Pooled("1001_1", {-10, 0, 0}, {0.6f, 0.8f, 0.6f});
+    Player* player = MakePlayer({0, 0, 0}, 5);
+    AutoPilot pilot(1);
+    // A much bigger hole just south: run north, whatever there is to eat.
+    Robot* big = MakeHole<Robot>("Robot:0", 11, {0, 0, -3}, 15);
+    host::Vector2 h = pilot.Decide(player);
+    EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Flee);
+    EXPECT_NEAR(h.x, 0, 1e-3f);
+    EXPECT_NEAR(h.y, 1, 1e-3f);
+
+    // Far away it is no danger; a small hole close to the east is the prey.
+    big->transform()->SetPosition({100, 0, 100});
+    MakeHole<Robot>("Robot:1", 12, {5, 0, 0}, 1);
+    h = pilot.Decide(player);
+    EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Hunt);
+    EXPECT_NEAR(h.x, 1, 1e-3f);
+    EXPECT_NEAR(h.y, 0, 1e-3f);
+}
+
+TEST_F(AutoPilotTest, SlidesAlongTheBoundaryWhenChasedIntoIt) {
+    Player* player = MakePlayer({122, 0, 0}, 1);
+    AutoPilot pilot(1);
+    // Chased from the west towards the east edge: outwards is no way, along the edge is.
+    MakeHole<Robot>("Robot:0", 11, {119, 0, -1}, 8);
+    const host::Vector2 h = pilot.Decide(player);
+    EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Flee);
+    EXPECT_LE(h.x, 0.0f);
+    EXPECT_GT(std::abs(h.y) + std::abs(h.x), 0.99f);
+}
+
+TEST_F(AutoPilotTest, SteersThroughTheJoystickAndSwallowsWhatItAimsAt) {
+    MakeJoystick();
+    BaseBuilding* cone = Pooled("1001_1", {6, 0, 0}, {0.6f, 0.8f, 0.6f});
+    BaseBuilding* walker = Pooled("1005_1", {6, 0, 10}, {0.6f, 1.8f, 0.6f});
+    Player* player = MakePlayer({0, 0, 0});
+    engine.Step(kFrame);  // the joystick and the hole start
+    AutoPilot pilot(5);
+    Fly(pilot, 4);
+    EXPECT_TRUE(input().primary().held) << "the finger is never lifted while steering";
+    EXPECT_FALSE(cone->gameObject()->activeSelf());
+    EXPECT_FALSE(walker->gameObject()->activeSelf());
+    EXPECT_GT(player->Score, 0);
+    EXPECT_EQ(player->BaseInfo->PeopleCount, 1);
+}
+
+TEST_F(AutoPilotTest, WithoutAJoystickTheHoleStaysPut) {
+    // The bot only touches the screen: nothing on the screen to read it, nothing moves.
+    Pooled("1001_1", {6, 0, 0}, {0.6f, 0.8f, 0.6f});
+    Player* player = MakePlayer({0, 0, 0});
+    engine.Step(kFrame);
+    AutoPilot pilot(5);
+    Fly(pilot, 2);
+    EXPECT_EQ(player->transform()->position(), host::Vector3(0, 0, 0));
+    EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Eat);
+}
+
+TEST_F(AutoPilotTest, TheSameSeedGivesTheSameTemperAndOthersSpread) {
+    const AutoPilot::Temper a = AutoPilot(11).temper(), b = AutoPilot(11).temper();
+    EXPECT_EQ(a.greed, b.greed);
+    EXPECT_EQ(a.boldness, b.boldness);
+    EXPECT_EQ(a.huntRange, b.huntRange);
+    float lo = 10, hi = -10;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        const AutoPilot::Temper t = AutoPilot(seed).temper();
+        EXPECT_GE(t.greed, 0.3f);
+        EXPECT_LE(t.greed, 1.5f);
+        lo = std::min(lo, t.greed);
+        hi = std::max(hi, t.greed);
+    }
+    EXPECT_GT(hi - lo, 0.5f) << "twenty seeds should not all play alike";
+}
