@@ -63,7 +63,8 @@ std::string UnplayableMap(int mapId) {
 class QuietMatchLog {
   public:
     QuietMatchLog()
-        : debug_(NembraEngine::Log::IsDebug), info_(NembraEngine::Log::IsInfo),
+        : debug_(NembraEngine::Log::IsDebug),
+          info_(NembraEngine::Log::IsInfo),
           warning_(NembraEngine::Log::IsWarning) {
         NembraEngine::Log::IsDebug = false;
         NembraEngine::Log::IsInfo = false;
@@ -137,7 +138,8 @@ int RunMatches(host::Engine& engine, const Options& options, std::optional<long 
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!result.finished) {
-            std::fprintf(stderr, "gulpan: match %lld stopped after %lld frames by the time limit; not reported\n", m,
+            std::fprintf(stderr,
+                         "gulpan: match %lld stopped after %lld frames by the time limit; not reported\n", m,
                          result.frames);
             break;
         }

@@ -26,10 +26,10 @@ class AutoPilot {
 
     // The bot's temper, drawn from its seed.
     struct Temper {
-        float greed = 1;        // weight of an object's score against its distance
-        float boldness = 1;     // how close a bigger hole may come before it flees
-        float huntRange = 20;   // how far a smaller hole is chased
-        float patience = 3;     // seconds on one object before it gives up on it
+        float greed = 1;       // weight of an object's score against its distance
+        float boldness = 1;    // how close a bigger hole may come before it flees
+        float huntRange = 20;  // how far a smaller hole is chased
+        float patience = 3;    // seconds on one object before it gives up on it
     };
 
     explicit AutoPilot(uint64_t seed);
@@ -63,7 +63,7 @@ class AutoPilot {
     host::Vector2 heading_{1, 0};
     Goal goal_ = Goal::None;
     host::Ref<BaseBuilding> target_;
-    float targetTime_ = 0;          // seconds spent on the current object
+    float targetTime_ = 0;           // seconds spent on the current object
     host::Ref<BaseBuilding> given_;  // the object last given up on
     host::Vector2 wanderTo_{0, 0};
     int wanderLeft_ = 0;

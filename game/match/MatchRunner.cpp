@@ -54,8 +54,8 @@ bool MatchRunner::Begin(int mode, int mapId, uint64_t runSeed, int matchIndex, b
     scene_ = SceneOfMap(mapId);
     if (scene_.empty()) return fail("map " + std::to_string(mapId) + " is not in Excel/scenes");
     host::SceneLoader* loader = engine_.sceneLoader();
-    if (!loader || !loader->Exists(scene_)) return fail("the scene '" + scene_ + "' of map " +
-                                                        std::to_string(mapId) + " does not exist");
+    if (!loader || !loader->Exists(scene_))
+        return fail("the scene '" + scene_ + "' of map " + std::to_string(mapId) + " does not exist");
     SceneMgr* mgr = SceneMgr::Existing();
     if (!mgr) return fail("no match manager: the start scene has not run");
 

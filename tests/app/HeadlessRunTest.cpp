@@ -177,7 +177,7 @@ TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
 }
 
 TEST_F(HeadlessRunTest, OptionsThisBuildDoesNotHonourYetAreRefusedLikeWrongOnes) {
-    for (const char* option : {"--autoplay", "--mode 2", "--map 1", "--matches 3", "--screenshot shot.png"}) {
+    for (const char* option : {"--screenshot shot.png", "--window 405x720"}) {
         GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 1 " + option);
         EXPECT_EQ(run.status, 2) << option << "\n" << run.output;
         EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << option;
@@ -187,7 +187,8 @@ TEST_F(HeadlessRunTest, OptionsThisBuildDoesNotHonourYetAreRefusedLikeWrongOnes)
 }
 
 TEST_F(HeadlessRunTest, WrongOptionsPrintTheUsageLineAndExitWith2) {
-    for (const char* args : {"--bogus", "--frames", "--frames abc", "--mode 9"}) {
+    for (const char* args : {"--bogus", "--frames", "--frames abc", "--mode 9", "--panel Gallery",
+                             "--update http://localhost/"}) {
         GameRun run = RunGame(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << args;

@@ -42,7 +42,8 @@ TEST(OptionsTest, RejectsWrongOptionsWithAReason) {
         {"--mode", "4"},    {"--window", "100"},
         {"--lang", "fr"},   {"--seconds", "abc"},
         {"--data-dir"},     {"--frames", "1", "--seconds", "2"},
-        {"--matches", "0"},
+        {"--matches", "0"}, {"--mode", "2"},
+        {"--matches", "2"}, {"--map", "0"},
     };
     for (const auto& args : bad) {
         std::string error;
