@@ -34,29 +34,39 @@ class AutoplayRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // A run whose data folder holds only what the game writes there.
-    AutoRun Run(const std::string& data, const std::string& args) {
+    // A run whose data folder holds only what the game writes there, started in the background
+    // so that two runs can go side by side.
+    struct Pending {
+        FILE* pipe = nullptr;
+        fs::path err;
+    };
+    Pending Start(const std::string& data, const std::string& args) {
         fs::create_directories(root / data);
-        const fs::path err = root / (data + ".stderr");
+        Pending p;
+        p.err = root / (data + ".stderr");
         std::string command = fmt::format("{} --headless --data-dir {} {} 2>{}", GULPAN_EXE,
-                                          (root / data).string(), args, err.string());
+                                          (root / data).string(), args, p.err.string());
+        p.pipe = popen(command.c_str(), "r");
+        return p;
+    }
+    AutoRun Finish(Pending p) {
         AutoRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
+        if (!p.pipe) return run;
         std::string out;
         char buffer[4096];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        int raw = pclose(pipe);
+        while ((n = fread(buffer, 1, sizeof buffer, p.pipe)) > 0) out.append(buffer, n);
+        int raw = pclose(p.pipe);
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-        std::ifstream in(err);
+        std::ifstream in(p.err);
         std::stringstream ss;
         ss << in.rdbuf();
         run.errors = ss.str();
         return run;
     }
+    AutoRun Run(const std::string& data, const std::string& args) { return Finish(Start(data, args)); }
 
     static std::vector<std::string> Keys(const ojson& object) {
         std::vector<std::string> keys;
@@ -108,7 +118,10 @@ class AutoplayRunTest : public ::testing::Test {
 
 TEST_F(AutoplayRunTest, ThreeSurvivalMatchesPrintThreeFullLinesAndTheSameSeedPrintsThemAgain) {
     const std::string args = "--autoplay --mode 2 --matches 3 --seed 1";
-    AutoRun first = Run("a", args);
+    // The same run twice, side by side (in folders named alike).
+    Pending runA = Start("a", args), runB = Start("b", args);
+    AutoRun first = Finish(runA);
+    AutoRun again = Finish(runB);
     ASSERT_EQ(first.status, 0) << first.errors;
     ASSERT_EQ(first.lines.size(), 3u) << "standard output holds the match lines only\n" << first.errors;
     std::vector<ojson> parsed;
@@ -130,7 +143,6 @@ TEST_F(AutoplayRunTest, ThreeSurvivalMatchesPrintThreeFullLinesAndTheSameSeedPri
     }
     EXPECT_NE(parsed[0]["holes"], parsed[1]["holes"]) << "each match of a run is its own";
 
-    AutoRun again = Run("b", args);
     ASSERT_EQ(again.status, 0) << again.errors;
     ASSERT_EQ(again.lines.size(), 3u);
     for (int m = 0; m < 3; ++m) {
