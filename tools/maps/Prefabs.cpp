@@ -10,6 +10,8 @@ namespace gulpan_maps {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Text alignment is read as a number: upper left 0 to lower right 8, row by row.
+constexpr int kMiddleCenter = 4;
 
 // Unit primitives are one unit across (they fit the unit cube), so a radius of r takes a scale
 // of 2r.
@@ -44,6 +46,7 @@ std::string Shade(const std::string& hex6, double f) {
     return Hex(c[0], c[1], c[2]);
 }
 
+// Under a parent without a rectangle the anchored position is the local position's x and y.
 Json Rect(double w, double h, double x = 0, double y = 0) {
     return Json{{"anchoredPosition", Vec2(x, y)}, {"sizeDelta", Vec2(w, h)}};
 }
@@ -99,14 +102,14 @@ Json HolePrefab(const std::string& name) {
                                                 {"text", "5"},
                                                 {"fontSize", 72},
                                                 {"color", "#FFFFFF"},
-                                                {"alignment", "MiddleCenter"},
+                                                {"alignment", kMiddleCenter},
                                                 {"bold", true}}})}};
     Json badge{{"name", "Resurrection"},
                {"active", false},
                {"position", Vec3(0, 1.5, 0)},
                {"rotation", Vec3(45, 0, 0)},
                {"scale", Vec3(0.01, 0.01, 0.01)},
-               {"rect", Rect(200, 200)},
+               {"rect", Rect(200, 200, 0, 1.5)},
                {"components", Json::array({Json{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}})},
                {"children", Json::array({dial, label})}};
     return Json{{"name", name}, {"children", Json::array({gulpan, trigger, tube, crown, badge})}};
@@ -164,7 +167,7 @@ Json SkinPrefab(const SkinRow& skin) {
     // The experience ring lies flat round the mouth and fills towards the next level.
     Json ring{{"name", "CurExpImage"},      {"position", Vec3(0, 0.02, 0)},
               {"rotation", Vec3(90, 0, 0)}, {"scale", Vec3(0.01, 0.01, 0.01)},
-              {"rect", Rect(250, 250)},     {"components", Json::array({FilledImage(color, 0)})}};
+              {"rect", Rect(250, 250, 0, 0.02)},     {"components", Json::array({FilledImage(color, 0)})}};
     return Json{{"name", skin.decoration}, {"children", Json::array({rotate, ring})}};
 }
 
@@ -206,7 +209,7 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
                                                {"text", "Player"},
                                                {"fontSize", 56},
                                                {"color", "#FFFFFF"},
-                                               {"alignment", "MiddleCenter"},
+                                               {"alignment", kMiddleCenter},
                                                {"bold", true}}})}};
     Json badge{{"name", "Tr_Bedge"}, {"rect", Rect(90, 90, 0, 260)}, {"children", tiers}};
     // The label leans back like the match camera, so that it faces the player.
