@@ -1,7 +1,10 @@
 #include "game/match/GameComponents.h"
 
+#include "game/match/ControlComponents.h"
 #include "game/match/GameScene.h"
 #include "game/match/GameStart.h"
+#include "game/match/SceneMgr.h"
+#include "game/match/SceneTools.h"
 #include "game/match/UiLanguage.h"
 #include "host/content/ComponentRegistry.h"
 #include "host/physics/PhysicsComponents.h"
@@ -16,6 +19,11 @@ void RegisterGameComponents() {
     host::RegisterRenderComponents();
     host::ComponentRegistry::Register<GameStart>("GameStart");
     host::ComponentRegistry::Register<GameScene>("GameScene");
+    host::ComponentRegistry::Register<SceneTools>("SceneTools")
+        .Field("TrRes1", &SceneTools::TrRes1)
+        .Field("TrRes2", &SceneTools::TrRes2);
+    host::ComponentRegistry::Register<SceneMgr>("SceneMgr");
+    RegisterControlComponents();
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);
 }
 

@@ -13,6 +13,7 @@
 #include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/MultiLanguageMgr.h"
+#include "game/match/SceneMgr.h"
 #include "game/match/TimeTools.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
@@ -45,8 +46,11 @@ bool GameStart::RunStartUp() {
         at(4, "frame rate");
         host::Application::SetTargetFrameRate(60);
         host::Application::SetRunInBackground(true);
-        // Steps 5 to 9 (the UI manager, the match manager, the ad configuration, the user id
-        // and the last screen's analytics event) join here once those systems are part of the game.
+        // Step 5 (the UI manager) joins here once the panels exist.
+        at(6, "SceneMgr");
+        SceneMgr::Instance();
+        // Steps 7 to 9 (the ad configuration, the user id and the last screen's analytics event)
+        // join here once those systems are part of the game.
         at(10, "GameStart Init");
         Log::Info("GameStart Init");
         at(11, "LoginCount");

@@ -19,6 +19,13 @@ Component::~Component() {
     }
 }
 
+void Component::SetFixedUpdateWanted(bool wanted) {
+    if (wanted && !fixedUpdateOverridden_) return;
+    if (((hooks_ & kHookFixedUpdate) != 0) == wanted) return;
+    hooks_ = static_cast<uint8_t>(wanted ? hooks_ | kHookFixedUpdate : hooks_ & ~kHookFixedUpdate);
+    if (engine_) EngineState::Of(*engine_).SetPhase(this, EngineState::kFixedUpdate, wanted);
+}
+
 Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
 }

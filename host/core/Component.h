@@ -113,6 +113,10 @@ class Component : public Object {
 
     // The frame hooks this component's class overrides (ComponentHook bits).
     uint8_t frameHooks() const { return hooks_; }
+    // Switches the per-physics-step call on or off for a component that needs it only now and
+    // then (a body that may fall), so that thousands at rest cost nothing a step. Only a type
+    // that overrides FixedUpdate can switch it on.
+    void SetFixedUpdateWanted(bool wanted);
 
   protected:
     Component() = default;
@@ -133,6 +137,7 @@ class Component : public Object {
     bool enableCalled_ = false;    // OnEnable ran and OnDisable has not yet
     bool removalPending_ = false;  // gone through OnDestroy; leaves its object's list after the pass
     uint8_t hooks_ = kAllFrameHooks;
+    bool fixedUpdateOverridden_ = true;
     int32_t phaseSlots_[3] = {-1, -1, -1};  // index in the FixedUpdate, Update, LateUpdate lists
     std::vector<std::shared_ptr<InvokeState>> invokes_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
@@ -165,6 +170,7 @@ std::unique_ptr<T> MakeComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     component->hooks_ = detail::FrameHooksOf<T>();
+    component->fixedUpdateOverridden_ = (component->hooks_ & kHookFixedUpdate) != 0;
     return component;
 }
 

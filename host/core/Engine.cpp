@@ -216,6 +216,24 @@ void EngineState::Unregister(Component* c) {
     c->engine_ = nullptr;
 }
 
+void EngineState::SetPhase(Component* c, Phase p, bool on) {
+    int32_t& slot = c->phaseSlots_[p];
+    if (on) {
+        if (slot >= 0) return;
+        slot = static_cast<int32_t>(phases[p].size());
+        phases[p].push_back(c);
+        // One that had no frame hook when it was enabled was never queued to start.
+        if (!c->started_ && c->enableCalled_) pendingStart.emplace_back(c);
+        return;
+    }
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) < phases[p].size() && phases[p][static_cast<size_t>(slot)] == c) {
+        phases[p][static_cast<size_t>(slot)] = nullptr;
+        ++phaseHoles[p];
+    }
+    slot = -1;
+}
+
 void EngineState::CompactPhases() {
     if (walking > 0) return;
     for (int p = 0; p < kPhaseCount; ++p) {

@@ -94,6 +94,7 @@ struct EngineState {
     // --- components and phases ---
     void Register(Component* component);
     void Unregister(Component* component);
+    void SetPhase(Component* component, Phase phase, bool on);
     // OnEnable / OnDisable with the bookkeeping (pending start) that goes with them.
     void CallEnable(Component* component);
     void CallDisable(Component* component);

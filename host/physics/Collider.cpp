@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
@@ -58,6 +59,19 @@ void Collider::OnDisable() {
 void Collider::Changed() {
     if (!isActiveAndEnabled()) return;
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->Rebuild(gameObject());
+}
+
+void Collider::WorldBounds(Vector3& min, Vector3& max) const {
+    const Transform* t = transform();
+    const Vector3 s = t->lossyScale();
+    std::unique_ptr<btCollisionShape> shape(MakeShape({std::abs(s.x), std::abs(s.y), std::abs(s.z)}));
+    const Vector3 origin = t->TransformPoint(center_);
+    const Quaternion q = t->rotation();
+    btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(origin.x, origin.y, origin.z));
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    min = {lo.x(), lo.y(), lo.z()};
+    max = {hi.x(), hi.y(), hi.z()};
 }
 
 void BoxCollider::SetSize(const Vector3& size) {

@@ -565,7 +565,12 @@ TEST_F(HoleDataMgrTest, UnLockMapLooksOnlyAtMapsOneToFive) {
 }
 
 TEST_F(HoleDataMgrTest, SwallowRecordsAreRaisedInTheClassicModeOnly) {
-    Gulpan::BasePlayerInfo info{4, 10, 20, 7, 1};
+    Gulpan::BasePlayerInfo info;
+    info.KillCount = 4;
+    info.CarCount = 10;
+    info.LouCount = 20;
+    info.PeopleCount = 7;
+    info.PoliceCount = 1;
     HoleDataMgr::UserData.EateCarMaxCount = 12;
 
     Gulpan::CommonData::SetGameMode(2);

@@ -1042,3 +1042,42 @@ TEST_F(EngineTest, HooksAreSeenThroughBasesAndPrivateOverrides) {
     EXPECT_EQ(MakeComponent<Hidden>()->frameHooks() & kHookLateUpdate, kHookLateUpdate);
     EXPECT_EQ(MakeComponent<Overloaded>()->frameHooks() & kHookFixedUpdate, kHookFixedUpdate);
 }
+
+TEST_F(EngineTest, APerStepCallSwitchedOffCostsNothingAndComesBackWhenSwitchedOn) {
+    GameObject* g = GameObject::Create("g");
+    auto* fixed = g->AddComponent<FixedOnly>();
+    auto* update = g->AddComponent<UpdateOnly>();
+    fixed->SetFixedUpdateWanted(false);
+    EXPECT_EQ(engine.walkedComponents().fixedUpdate, 0u);
+    trace.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "f.FixedUpdate"), 0);
+
+    fixed->SetFixedUpdateWanted(true);
+    fixed->SetFixedUpdateWanted(true);  // twice is once
+    EXPECT_EQ(engine.walkedComponents().fixedUpdate, 1u);
+    trace.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "f.FixedUpdate"), 1);
+
+    // One switched off before it ever started still starts and steps when switched on.
+    GameObject* late = GameObject::Create("late");
+    struct FixedOnlyNoStart : Component {
+        void Awake() override { SetFixedUpdateWanted(false); }
+        void FixedUpdate() override { Trace("n.FixedUpdate"); }
+    };
+    auto* quiet = late->AddComponent<FixedOnlyNoStart>();
+    engine.Step(0.02f);
+    quiet->SetFixedUpdateWanted(true);
+    trace.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "n.FixedUpdate"), 1);
+    DestroyImmediate(late);
+
+    // A type without a per-step hook cannot be switched on.
+    update->SetFixedUpdateWanted(true);
+    EXPECT_EQ(engine.walkedComponents().fixedUpdate, 1u);
+    fixed->SetFixedUpdateWanted(false);
+    DestroyImmediate(g);
+    EXPECT_EQ(engine.walkedComponents().fixedUpdate, 0u);
+}
