@@ -165,9 +165,9 @@ Json SkinPrefab(const SkinRow& skin) {
     parts.push_back(arrow);
     Json rotate{{"name", "Tr_Rotate"}, {"children", parts}};
     // The experience ring lies flat round the mouth and fills towards the next level.
-    Json ring{{"name", "CurExpImage"},      {"position", Vec3(0, 0.02, 0)},
-              {"rotation", Vec3(90, 0, 0)}, {"scale", Vec3(0.01, 0.01, 0.01)},
-              {"rect", Rect(250, 250, 0, 0.02)},     {"components", Json::array({FilledImage(color, 0)})}};
+    Json ring{{"name", "CurExpImage"},           {"position", Vec3(0, 0.02, 0)},
+              {"rotation", Vec3(90, 0, 0)},      {"scale", Vec3(0.01, 0.01, 0.01)},
+              {"rect", Rect(250, 250, 0, 0.02)}, {"components", Json::array({FilledImage(color, 0)})}};
     return Json{{"name", skin.decoration}, {"children", Json::array({rotate, ring})}};
 }
 

@@ -292,7 +292,7 @@ TEST(CityScene, ThereAreAtLeast1500ObjectsSmallOnesPlentifulAndLandmarksAHandful
     // (up to 12), and above. Each band is smaller than the one before it, and none is empty
     // of variety.
     const double edges[] = {0, 2, 6, 12, 1e9};
-    const int least[] = {600, 100, 40, 6};
+    const int least[] = {800, 150, 40, 6};
     int count[4] = {0, 0, 0, 0};
     std::set<std::string> kinds[4];
     for (const Json* o : city.swallowable) {
