@@ -49,6 +49,12 @@ void BaseBuilding::SetLayer(int layer) {
 void BaseBuilding::Awake() {
     // Resting objects are not walked each step; physics taking one over switches it on.
     SetFixedUpdateWanted(false);
+    Prepare();
+}
+
+void BaseBuilding::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     if (auto* box = gameObject()->GetComponent<host::BoxCollider>()) {
         const host::Vector3 size = box->size();
         High = size.y;

@@ -30,6 +30,9 @@ class BaseBuilding : public NembraEngine::BaseBehaviour {
 
     // Sets the layer of the object and every descendant.
     void SetLayer(int layer);
+    // The set-up from the collider, the name and the score table; runs once, at creation or
+    // earlier when the scene tools need the values before the object is switched on.
+    void Prepare();
     // Physics has taken the body over: from now on it is watched each step for falling out.
     void SetLoose(bool loose);
 
@@ -45,6 +48,7 @@ class BaseBuilding : public NembraEngine::BaseBehaviour {
 
   private:
     void Swallowed();
+    bool prepared_ = false;
     void Reappear();
 };
 

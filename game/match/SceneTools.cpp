@@ -52,6 +52,7 @@ void SceneTools::Awake() {
         BaseBuilding* building = o->GetComponent<BaseBuilding>();
         if (!building) building = o->AddComponent<BaseBuilding>();
         if (!building) continue;
+        building->Prepare();
         _buildBuffer.emplace_back(building);
         host::Rigidbody* body = o->GetComponent<host::Rigidbody>();
         if (!body) body = o->AddComponent<host::Rigidbody>();

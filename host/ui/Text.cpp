@@ -23,7 +23,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Image>("Image")
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
         .Field("raycastTarget", &Image::raycastTarget);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/content/FieldCodec.h"
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 
@@ -35,3 +36,13 @@ class Text : public Component {
 void RegisterUiComponents();
 
 }  // namespace host
+
+template <>
+struct host::EnumNames<host::TextAnchor> {
+    static constexpr EnumName<TextAnchor> names[] = {
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerRight", TextAnchor::LowerRight}};
+};

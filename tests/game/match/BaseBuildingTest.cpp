@@ -159,3 +159,21 @@ TEST_F(SwallowTest, ARestingObjectIsNotWalkedEachStepUntilPhysicsTakesItOver) {
         MakeObject("1001_" + std::to_string(i), {50.0f + i * 2.0f, 0, 50}, {0.6f, 0.8f, 0.6f});
     EXPECT_EQ(engine.walkedComponents().fixedUpdate, before);
 }
+
+TEST_F(SwallowTest, ThePoolDropsInactiveEntriesAndStillReturnsEveryActiveOneThatFits) {
+    BaseBuilding* small = MakeObject("1001_1", {20, 0, 0}, {0.6f, 0.8f, 0.6f});
+    BaseBuilding* gone = MakeObject("1002_1", {22, 0, 0}, {0.6f, 0.9f, 0.6f});
+    BaseBuilding* big = MakeObject("3011_1", {30, 0, 0}, {4, 3.5f, 4});
+    BaseBuilding* again = MakeObject("1003_1", {24, 0, 0}, {0.7f, 1.0f, 0.7f});
+    ASSERT_EQ(BuildingPool::BuildingBuffer.size(), 4u);
+    CommonData::SetGameOver(true);  // switching off is not a swallow here
+    gone->gameObject()->SetActive(false);
+    CommonData::SetGameOver(false);
+    auto fits = BuildingPool::GetEateBuildings(2);
+    EXPECT_EQ(BuildingPool::BuildingBuffer.size(), 3u);
+    ASSERT_EQ(fits.size(), 2u);
+    EXPECT_EQ(fits[0].Get(), small);
+    EXPECT_EQ(fits[1].Get(), again);
+    EXPECT_EQ(BuildingPool::GetEateBuildings(4).size(), 3u);
+    (void)big;
+}

@@ -35,7 +35,7 @@ TEST_F(HoleTest, ABiggerHoleSwallowsASmallerOneCloserThanHalfTheRadiusDifference
     } cases[] = {{1.9f, true}, {2.0f, false}};
     for (auto c : cases) {
         PlayerPool::_playerBuffer.clear();
-        BasePlayer* big = MakeHole<BasePlayer>("Big", 11, {0, 0, 0}, 5);  // radius 6
+        BasePlayer* big = MakeHole<BasePlayer>("Big", 11, {0, 0, 0}, 5);                  // radius 6
         BasePlayer* small = MakeHole<BasePlayer>("Small", 12, {c.distance, 0.5f, 0}, 1);  // radius 2
         ASSERT_EQ(big->HoleRadius, 6);
         engine.Step(kFrame);
@@ -67,12 +67,16 @@ TEST_F(HoleTest, TheKillerOfALevelFourHoleGainsTwentyFivePointsAndLevelsOnlyAtIt
     const int level = player->HoleLevel;
     ScoreSpy::scores.clear();
     ScoreSpy::kills.clear();
-    NembraEngine::EventControl::AddListener(nullptr, "ScoreUpdate", NembraEngine::EventHandler::Function(&ScoreSpy::OnScore));
-    NembraEngine::EventControl::AddListener(nullptr, "KillPlayer", NembraEngine::EventHandler::Function(&ScoreSpy::OnKill));
+    NembraEngine::EventControl::AddListener(nullptr, "ScoreUpdate",
+                                            NembraEngine::EventHandler::Function(&ScoreSpy::OnScore));
+    NembraEngine::EventControl::AddListener(nullptr, "KillPlayer",
+                                            NembraEngine::EventHandler::Function(&ScoreSpy::OnKill));
     victim->transform()->SetPosition({0.5f, 0, 0});
     engine.Step(kFrame);
-    NembraEngine::EventControl::RemvoeListener(nullptr, "ScoreUpdate", NembraEngine::EventHandler::Function(&ScoreSpy::OnScore));
-    NembraEngine::EventControl::RemvoeListener(nullptr, "KillPlayer", NembraEngine::EventHandler::Function(&ScoreSpy::OnKill));
+    NembraEngine::EventControl::RemvoeListener(nullptr, "ScoreUpdate",
+                                               NembraEngine::EventHandler::Function(&ScoreSpy::OnScore));
+    NembraEngine::EventControl::RemvoeListener(nullptr, "KillPlayer",
+                                               NembraEngine::EventHandler::Function(&ScoreSpy::OnKill));
     ASSERT_TRUE(victim->IsDead());
     EXPECT_EQ(victim->_addScore, 25);
     EXPECT_EQ(player->Score, player->UpLevelExp + 15);
@@ -231,9 +235,11 @@ TEST_F(HoleTest, TheSpeedUpMultipliesThePlayersSpeedAndALevelUpKeepsIt) {
     EXPECT_FLOAT_EQ(hole->MoveSpeed, 11.0f * 2.2f);
     CommonData::IsSpeedUp = true;
     ScoreSpy::ups.clear();
-    NembraEngine::EventControl::AddListener(nullptr, "HoleUp", NembraEngine::EventHandler::Function(&ScoreSpy::OnUp));
+    NembraEngine::EventControl::AddListener(nullptr, "HoleUp",
+                                            NembraEngine::EventHandler::Function(&ScoreSpy::OnUp));
     hole->UpLevel();
-    NembraEngine::EventControl::RemvoeListener(nullptr, "HoleUp", NembraEngine::EventHandler::Function(&ScoreSpy::OnUp));
+    NembraEngine::EventControl::RemvoeListener(nullptr, "HoleUp",
+                                               NembraEngine::EventHandler::Function(&ScoreSpy::OnUp));
     EXPECT_FLOAT_EQ(hole->MoveSpeed, 11.5f * 2.2f);
     EXPECT_EQ(ScoreSpy::ups, std::vector<int>{4});
     NembraEngine::EventControl::Dispatch(nullptr, "GameOver");

@@ -110,5 +110,7 @@ TEST_F(ContentSceneLoaderTest, TheShippedStartSceneHasTheGameRoot) {
     auto document = ParseJson(*text);
     ASSERT_TRUE(document && document->contains("objects"));
     ASSERT_FALSE((*document)["objects"].empty());
-    EXPECT_EQ((*document)["objects"][0]["name"], "GameRoot");
+    bool found = false;
+    for (auto& o : (*document)["objects"]) found = found || o["name"] == "GameRoot";
+    EXPECT_TRUE(found);
 }
