@@ -10,8 +10,6 @@ namespace gulpan_maps {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Text alignment is read as a number: upper left 0 to lower right 8, row by row.
-constexpr int kMiddleCenter = 4;
 
 // Unit primitives are one unit across (they fit the unit cube), so a radius of r takes a scale
 // of 2r.
@@ -53,11 +51,8 @@ Json Rect(double w, double h, double x = 0, double y = 0) {
 
 // A dial or ring image: filled radially, a colour until pictures exist, no pointer target.
 Json FilledImage(const std::string& color, double fill) {
-    return Json{{"type", "Image"},
-                {"color", color},
-                {"fillMethod", "Radial360"},
-                {"fillAmount", fill},
-                {"raycastTarget", false}};
+    return Json{{"type", "Image"},           {"imageType", "Filled"}, {"color", color},
+                {"fillMethod", "Radial360"}, {"fillAmount", fill},    {"raycastTarget", false}};
 }
 
 }  // namespace
@@ -91,8 +86,6 @@ Json HolePrefab(const std::string& name) {
     Json crown{
         {"name", "Huangguan"}, {"active", false}, {"position", Vec3(0, 1.2, 0)}, {"children", crownParts}};
     // The player's countdown badge while the revival offer runs.
-    // The image's own "type" (Filled) cannot be written beside the entry's component "type":
-    // the game sets it when it shows the dial; the fill method is set here.
     Json dial{{"name", "DownTime"},
               {"rect", Rect(160, 160)},
               {"components", Json::array({FilledImage("#FFC53D", 1)})}};
@@ -102,7 +95,7 @@ Json HolePrefab(const std::string& name) {
                                                 {"text", "5"},
                                                 {"fontSize", 72},
                                                 {"color", "#FFFFFF"},
-                                                {"alignment", kMiddleCenter},
+                                                {"alignment", "MiddleCenter"},
                                                 {"bold", true}}})}};
     Json badge{{"name", "Resurrection"},
                {"active", false},
@@ -209,7 +202,7 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
                                                {"text", "Player"},
                                                {"fontSize", 56},
                                                {"color", "#FFFFFF"},
-                                               {"alignment", kMiddleCenter},
+                                               {"alignment", "MiddleCenter"},
                                                {"bold", true}}})}};
     Json badge{{"name", "Tr_Bedge"}, {"rect", Rect(90, 90, 0, 260)}, {"children", tiers}};
     // The label leans back like the match camera, so that it faces the player.

@@ -161,6 +161,7 @@ TEST_F(GeneratedPrefabs, TheHoleHasABlackMouthATriggerOverItATubeUnderItACrownAn
         EXPECT_FALSE(badge->activeSelf());
         GameObject* dial = Child(badge, "DownTime");
         ASSERT_TRUE(dial && dial->GetComponent<Image>());
+        EXPECT_EQ(dial->GetComponent<Image>()->type, ImageType::Filled);
         EXPECT_EQ(dial->GetComponent<Image>()->fillMethod, FillMethod::Radial360);
         GameObject* label = Child(badge, "DownTimeLabel");
         ASSERT_TRUE(label && label->GetComponent<Text>());
@@ -204,6 +205,7 @@ TEST_F(GeneratedPrefabs, EverySkinTurnsItsArrowWithTheHeadingAndRingsTheMouthInI
         ASSERT_TRUE(ring);
         auto* image = ring->GetComponent<Image>();
         ASSERT_TRUE(image);
+        EXPECT_EQ(image->type, ImageType::Filled);
         EXPECT_EQ(image->fillMethod, FillMethod::Radial360);
         EXPECT_EQ(image->color, color);
         EXPECT_FLOAT_EQ(image->fillAmount(), 0);
