@@ -219,6 +219,17 @@ Json SceneCanvasPrefab() {
                 {"components", Json::array({Json{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}})}};
 }
 
+Json TrailItemPrefab() {
+    // One dot of a skin's trail: a round image lying flat; the game sets its size and colour.
+    return Json{{"name", "TrailItem"},
+                {"rotation", Vec3(90, 0, 0)},
+                {"rect", Rect(100, 100)},
+                {"components", Json::array({Json{{"type", "Image"},
+                                                 {"sprite", "Textures/Dot"},
+                                                 {"color", "#000000"},
+                                                 {"raycastTarget", false}}})}};
+}
+
 Json SpeedEffectPrefab(const std::string& name) {
     // The game scales every child of the first child uniformly to the hole's level, so each
     // streak or spark is a holder at the centre whose own child carries the shape.
