@@ -93,13 +93,18 @@ void BasePlayer::HoleStep() {
 }
 
 void BasePlayer::Swallow() {
-    // A copy: a swallow raises events whose listeners may sort the pool again.
-    const std::vector<BasePlayer*> holes = PlayerPool::GetPlayers();
-    std::vector<host::Ref<BasePlayer>> refs(holes.begin(), holes.end());
+    // A copy: a swallow raises events whose listeners may sort the pool again or destroy holes.
+    // The list is taken out of the hole while it is walked (this hole may be destroyed by a
+    // listener) and put back for the next frame, so that no frame allocates.
+    const std::vector<BasePlayer*>& holes = PlayerPool::GetPlayers();
+    std::vector<host::Ref<BasePlayer>> refs;
+    refs.swap(swallowScratch_);
+    refs.assign(holes.begin(), holes.end());
     host::Ref<BasePlayer> self(this);
-    for (auto& ref : refs) {
+    for (const host::Ref<BasePlayer>& ref : refs) {
         BasePlayer* other = ref.Get();
-        if (!self || isDead_) return;
+        if (!self) return;
+        if (isDead_) break;
         if (!other || other == this || other->IsDead()) continue;
         const host::Vector3 here = transform()->position();
         host::Vector3 there = other->transform()->position();
@@ -115,6 +120,7 @@ void BasePlayer::Swallow() {
             other->IsKilled(this);
         }
     }
+    if (self) swallowScratch_.swap(refs);
 }
 
 void BasePlayer::IsKilled(BasePlayer* player) {

@@ -100,6 +100,7 @@ class BasePlayer : public NembraEngine::BaseBehaviour {
     void OnAddEffect();
     void ShowParts(bool show);
 
+    std::vector<host::Ref<BasePlayer>> swallowScratch_;
     bool isGameStart_ = false;
     bool isDead_ = false;
 };

@@ -54,16 +54,16 @@ std::vector<KindQuota> CityQuotas() {
         {"3004", H::Parking, 70},
         {"3005", H::Parking, 30},
         {"3006", H::Parking, 14},
-        {"3007", H::Parking, 14},
+        {"3007", H::Parking, 20},
         // Parks
         {"2011", H::Park, 25},
-        {"3001", H::Park, 50},
+        {"3001", H::Park, 90},
         {"3002", H::Park, 6},
         {"3003", H::Park, 8},
         {"3008", H::Park, 5},
         // Between buildings
         {"2006", H::Yard, 90},
-        {"3009", H::Yard, 5},
+        {"3009", H::Yard, 8},
         // Buildings, small to large
         {"3011", H::Building, 30},
         {"3012", H::Building, 24},
@@ -523,7 +523,7 @@ void CityLayout::PlaceYards() {
     std::vector<std::string> codes = pool_.Codes(Habitat::Yard);
     codes.push_back("3001");
     for (const Block& b : blocks_) {
-        if (b.role == Role::Built || b.role == Role::Landmark) Scatter(b.lot, codes, 60, 0.8);
+        if (b.role == Role::Built || b.role == Role::Landmark) Scatter(b.lot, codes, 160, 0.8);
     }
 }
 
@@ -563,6 +563,23 @@ void CityLayout::PlaceParks() {
                 Try(pool_.Draw(trees, rng_), at.x, at.z, rng_.Below(4), 0.6);
             }
         }
+    }
+    // One of every park kind somewhere off the paths before the parks fill up.
+    for (const std::string& code : pool_.Codes(Habitat::Park)) {
+        bool done = false;
+        for (int p : parks_) {
+            if (p < 0 || done) continue;
+            const Rect& lot = blocks_[std::size_t(p)].lot;
+            for (double z = lot.z0 + 4; z < lot.z1 - 4 && !done; z += 1.5) {
+                for (double x = lot.x0 + 4; x < lot.x1 - 4 && !done; x += 1.5) {
+                    done = !OnPath(lot, x, z) && Try(code, x, z, 0, 1.0);
+                }
+            }
+        }
+    }
+    for (int p : parks_) {
+        if (p < 0) continue;
+        const Rect& lot = blocks_[std::size_t(p)].lot;
         const Rect inner{lot.x0 + 3.5, lot.z0 + 3.5, lot.x1 - 3.5, lot.z1 - 3.5};
         Scatter(inner, things, 60, 1.0, OnPath);
     }

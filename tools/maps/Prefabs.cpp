@@ -44,17 +44,15 @@ std::string Shade(const std::string& hex6, double f) {
     return Hex(c[0], c[1], c[2]);
 }
 
+// Under a parent without a rectangle the anchored position is the local position's x and y.
 Json Rect(double w, double h, double x = 0, double y = 0) {
     return Json{{"anchoredPosition", Vec2(x, y)}, {"sizeDelta", Vec2(w, h)}};
 }
 
 // A dial or ring image: filled radially, a colour until pictures exist, no pointer target.
 Json FilledImage(const std::string& color, double fill) {
-    return Json{{"type", "Image"},
-                {"color", color},
-                {"fillMethod", "Radial360"},
-                {"fillAmount", fill},
-                {"raycastTarget", false}};
+    return Json{{"type", "Image"},           {"imageType", "Filled"}, {"color", color},
+                {"fillMethod", "Radial360"}, {"fillAmount", fill},    {"raycastTarget", false}};
 }
 
 }  // namespace
@@ -88,8 +86,6 @@ Json HolePrefab(const std::string& name) {
     Json crown{
         {"name", "Huangguan"}, {"active", false}, {"position", Vec3(0, 1.2, 0)}, {"children", crownParts}};
     // The player's countdown badge while the revival offer runs.
-    // The image's own "type" (Filled) cannot be written beside the entry's component "type":
-    // the game sets it when it shows the dial; the fill method is set here.
     Json dial{{"name", "DownTime"},
               {"rect", Rect(160, 160)},
               {"components", Json::array({FilledImage("#FFC53D", 1)})}};
@@ -106,7 +102,7 @@ Json HolePrefab(const std::string& name) {
                {"position", Vec3(0, 1.5, 0)},
                {"rotation", Vec3(45, 0, 0)},
                {"scale", Vec3(0.01, 0.01, 0.01)},
-               {"rect", Rect(200, 200)},
+               {"rect", Rect(200, 200, 0, 1.5)},
                {"components", Json::array({Json{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}})},
                {"children", Json::array({dial, label})}};
     return Json{{"name", name}, {"children", Json::array({gulpan, trigger, tube, crown, badge})}};
@@ -162,9 +158,9 @@ Json SkinPrefab(const SkinRow& skin) {
     parts.push_back(arrow);
     Json rotate{{"name", "Tr_Rotate"}, {"children", parts}};
     // The experience ring lies flat round the mouth and fills towards the next level.
-    Json ring{{"name", "CurExpImage"},      {"position", Vec3(0, 0.02, 0)},
-              {"rotation", Vec3(90, 0, 0)}, {"scale", Vec3(0.01, 0.01, 0.01)},
-              {"rect", Rect(250, 250)},     {"components", Json::array({FilledImage(color, 0)})}};
+    Json ring{{"name", "CurExpImage"},           {"position", Vec3(0, 0.02, 0)},
+              {"rotation", Vec3(90, 0, 0)},      {"scale", Vec3(0.01, 0.01, 0.01)},
+              {"rect", Rect(250, 250, 0, 0.02)}, {"components", Json::array({FilledImage(color, 0)})}};
     return Json{{"name", skin.decoration}, {"children", Json::array({rotate, ring})}};
 }
 
@@ -221,6 +217,17 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
 Json SceneCanvasPrefab() {
     return Json{{"name", "SceneCanvas"},
                 {"components", Json::array({Json{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}})}};
+}
+
+Json TrailItemPrefab() {
+    // One dot of a skin's trail: a round image lying flat; the game sets its size and colour.
+    return Json{{"name", "TrailItem"},
+                {"rotation", Vec3(90, 0, 0)},
+                {"rect", Rect(100, 100)},
+                {"components", Json::array({Json{{"type", "Image"},
+                                                 {"sprite", "Textures/Dot"},
+                                                 {"color", "#000000"},
+                                                 {"raycastTarget", false}}})}};
 }
 
 Json SpeedEffectPrefab(const std::string& name) {

@@ -41,10 +41,11 @@ TEST_F(SwallowTest, AfterTheStartDelayTheHoleOnTheObjectsLayerIsPaidOnceAndCount
     BaseBuilding* walker = MakeObject("1005_1", {0.1f, 0, -0.1f}, {0.6f, 1.8f, 0.6f});
     Run(3.0f);
     EXPECT_FALSE(walker->gameObject()->activeSelf());
-    EXPECT_EQ(hole->Score, 2);
+    EXPECT_EQ(hole->Score, walker->Score);
+    EXPECT_GT(walker->Score, 0);
     EXPECT_EQ(hole->BaseInfo->PeopleCount, 1);
     Run(2.0f);
-    EXPECT_EQ(hole->Score, 2) << "paid once";
+    EXPECT_EQ(hole->Score, walker->Score) << "paid once";
 }
 
 TEST_F(SwallowTest, AnObjectTooBigIsPushedDownAndMadePhysicsDrivenButStays) {
@@ -105,8 +106,7 @@ TEST_F(SwallowTest, TwoHolesOverOneObjectPayTheHoleWhoseLayerItCarriesWhenItSwit
     ASSERT_TRUE(lastLayer == LayerMgr::Player || lastLayer == LayerMgr::Robot);
     BasePlayer* paid = lastLayer == LayerMgr::Player ? static_cast<BasePlayer*>(player) : robot;
     BasePlayer* unpaid = lastLayer == LayerMgr::Player ? static_cast<BasePlayer*>(robot) : player;
-    EXPECT_EQ(paid->Score, 2) << "player " << player->Score << " robot " << robot->Score << " last "
-                              << lastLayer;
+    EXPECT_EQ(paid->Score, walker->Score) << "last layer " << lastLayer;
     EXPECT_EQ(unpaid->Score, 0);
 }
 
@@ -123,7 +123,7 @@ TEST_F(SwallowTest, InSurvivalABuildingComesBackAfterThirtySecondsAtItsStartPlac
     Run(1.0f);
     ASSERT_FALSE(bench->gameObject()->activeSelf());
     ASSERT_FALSE(child->gameObject()->activeSelf());
-    EXPECT_EQ(hole->Score, 2 + 2);
+    EXPECT_EQ(hole->Score, bench->Score + child->Score);
     hole->transform()->SetPosition({40, 0, 0});  // out of the way
     const int sumBefore = BuildingPool::Sum;
     Run(static_cast<float>(swallowedAt + 29.5 - engine.time()));

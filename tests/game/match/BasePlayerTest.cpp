@@ -13,6 +13,10 @@ using namespace Gulpan;
 namespace {
 class HoleTest : public HoleWorld {
   protected:
+    // The score at which a level ends, from the hole-level table.
+    static int Threshold(int level) {
+        return std::atoi((*ConfigMgr::HoleLevelConfig.Find(std::to_string(level)))[1].c_str());
+    }
     // Lets the scale tween and the start delay run out.
     void Settle() { Run(3.1f); }
 };
@@ -110,10 +114,11 @@ TEST_F(HoleTest, ARobotSwallowedInClassicComesBackAfterFiveSecondsNearByWithItsS
 TEST_F(HoleTest, APaymentPastTwoThresholdsRaisesOneLevelAndLevelTwentyIsTheCap) {
     BasePlayer* hole = MakeHole<BasePlayer>("Hole", 11, {0, 0, 0});
     Settle();
-    hole->AddScore(100);  // past 8, 20, 40 and 70
+    const int first = Threshold(1), second = Threshold(2);
+    hole->AddScore(Threshold(4) + 1);  // past four thresholds at once
     EXPECT_EQ(hole->HoleLevel, 2);
-    EXPECT_EQ(hole->CurLevelExp, 8);
-    EXPECT_EQ(hole->UpLevelExp, 20);
+    EXPECT_EQ(hole->CurLevelExp, first);
+    EXPECT_EQ(hole->UpLevelExp, second);
     EXPECT_EQ(hole->HoleRadius, 3);
     EXPECT_FLOAT_EQ(hole->MoveSpeed, 10.5f);
     hole->AddScore(0);
@@ -137,7 +142,7 @@ TEST_F(HoleTest, NothingIsPaidBeforeTheThreeSecondStartDelay) {
     Run(0.2f);
     EXPECT_TRUE(hole->IsGameStart());
     hole->AddScore(walker);
-    EXPECT_EQ(hole->Score, 2);
+    EXPECT_EQ(hole->Score, walker->Score);
     EXPECT_EQ(hole->BaseInfo->PeopleCount, 1) << "counted only once the hole plays";
 }
 
@@ -202,9 +207,11 @@ TEST_F(HoleTest, TheRingShowsProgressTowardsTheNextLevelAndAFullRingAsEmpty) {
     host::GameObject* ring = host::GameObject::Create("CurExpImage", hole->transform());
     hole->Skin->CurExpImage = ring->AddComponent<host::Image>();
     Settle();
-    hole->AddScore(4);
-    EXPECT_FLOAT_EQ(hole->Skin->CurExpImage->fillAmount(), 0.5f);
-    hole->AddScore(4);  // exactly 8: full, shown empty, and the level rises
+    const int up = Threshold(1);
+    hole->AddScore(up / 2);
+    EXPECT_FLOAT_EQ(hole->Skin->CurExpImage->fillAmount(),
+                    static_cast<float>(up / 2) / static_cast<float>(up));
+    hole->AddScore(up - up / 2);  // exactly the threshold: full, shown empty, and the level rises
     EXPECT_FLOAT_EQ(hole->Skin->CurExpImage->fillAmount(), 0.0f);
     EXPECT_EQ(hole->HoleLevel, 2);
 }

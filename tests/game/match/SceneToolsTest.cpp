@@ -42,7 +42,7 @@ TEST_F(SceneToolsTest, OnlyNamedObjectsWithABoxColliderBecomeKinematicBuildingsO
     EXPECT_FALSE(seven->GetComponent<BaseBuilding>());
     EXPECT_FALSE(bare->GetComponent<BaseBuilding>());
     EXPECT_EQ(BuildingPool::BuildingBuffer.size(), 1u);
-    EXPECT_EQ(BuildingPool::Sum, 12);
+    EXPECT_EQ(BuildingPool::Sum, std::atoi((*ConfigMgr::ScoreConfig.Find("3011"))[3].c_str()));
 }
 
 TEST_F(SceneToolsTest, ShadowsOfSmallBuildingsGoOffAsThePlayerGrowsAndNeverComeBack) {
