@@ -44,6 +44,11 @@ AutoPilot::AutoPilot(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x63
     temper_.boldness = Uniform(0.6f, 1.6f);
     temper_.huntRange = Uniform(8, 30);
     temper_.patience = Uniform(2, 5);
+    temper_.skill = Uniform(0.1f, 1.0f);
+}
+
+AutoPilot::AutoPilot(uint64_t seed, const Temper& temper) : AutoPilot(seed) {
+    temper_ = temper;
 }
 
 uint64_t AutoPilot::Next() {
@@ -69,10 +74,12 @@ BaseBuilding* AutoPilot::PickObject(BasePlayer* hole) {
 
     BaseBuilding* best = nullptr;
     float bestValue = 0;
+    const float sight = SightRange();
     for (const host::Ref<BaseBuilding>& ref : hole->ChaseBuildings) {
         BaseBuilding* b = ref.Get();
         if (!Takeable(b, radius) || b == given_.Get()) continue;
         const float d = glm::length(Flat(b->transform()->position()) - at);
+        if (d > sight) continue;
         const float value = std::pow(static_cast<float>(std::max(b->Score, 1)), temper_.greed) / (d + 2);
         if (value > bestValue) {
             bestValue = value;
@@ -152,7 +159,21 @@ void AutoPilot::Tick(host::InputSystem* input) {
     }
     if (frame % kDecisionFrames != 0) return;
     BasePlayer* hole = PlayerPool::PlayerHole();
-    if (Alive(hole)) heading_ = Decide(hole);
+    // A less skilled bot now and then does not look again and drifts on, and aims less true;
+    // danger it always answers.
+    const bool looks = Uniform(0, 1) < temper_.skill;
+    if (Alive(hole)) {
+        const Goal before = goal_;
+        const host::Vector2 aim = Decide(hole);
+        if (looks || goal_ == Goal::Flee) {
+            const float slip = Uniform(-1, 1) * (1 - temper_.skill) * 0.9f;
+            const float c = std::cos(slip), s = std::sin(slip);
+            heading_ =
+                goal_ == Goal::Flee ? aim : host::Vector2(aim.x * c - aim.y * s, aim.x * s + aim.y * c);
+        } else {
+            goal_ = before;
+        }
+    }
     input->TouchMove(0, centre_ + heading_ * kDragPixels);
 }
 

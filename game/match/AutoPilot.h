@@ -30,9 +30,12 @@ class AutoPilot {
         float boldness = 1;    // how close a bigger hole may come before it flees
         float huntRange = 20;  // how far a smaller hole is chased
         float patience = 3;    // seconds on one object before it gives up on it
+        float skill = 1;       // 0 to 1: how often it looks again, how straight it aims, how far it sees
     };
 
     explicit AutoPilot(uint64_t seed);
+    // A bot of a given temper (its seed still drives its slips).
+    AutoPilot(uint64_t seed, const Temper& temper);
 
     const Temper& temper() const { return temper_; }
 
@@ -47,8 +50,11 @@ class AutoPilot {
     Goal goal() const { return goal_; }
     BaseBuilding* target() const { return target_.Get(); }
 
-    // The heading the bot would pick now for this hole (no input is touched).
+    // The heading the bot would pick now for this hole, aimed true (no input is touched; the
+    // slips of a less skilled bot come on top in Tick).
     host::Vector2 Decide(BasePlayer* hole);
+    // How far it looks for objects to swallow.
+    float SightRange() const { return 20 + 100 * temper_.skill; }
 
   private:
     uint64_t Next();

@@ -117,13 +117,34 @@ TEST_F(AutoPilotTest, TheSameSeedGivesTheSameTemperAndOthersSpread) {
     EXPECT_EQ(a.greed, b.greed);
     EXPECT_EQ(a.boldness, b.boldness);
     EXPECT_EQ(a.huntRange, b.huntRange);
-    float lo = 10, hi = -10;
+    EXPECT_EQ(a.skill, b.skill);
+    float lo = 10, hi = -10, worst = 1, best = 0;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         const AutoPilot::Temper t = AutoPilot(seed).temper();
         EXPECT_GE(t.greed, 0.3f);
         EXPECT_LE(t.greed, 1.5f);
+        EXPECT_GE(t.skill, 0.1f);
+        EXPECT_LE(t.skill, 1.0f);
         lo = std::min(lo, t.greed);
         hi = std::max(hi, t.greed);
+        worst = std::min(worst, t.skill);
+        best = std::max(best, t.skill);
     }
     EXPECT_GT(hi - lo, 0.5f) << "twenty seeds should not all play alike";
+    EXPECT_GT(best - worst, 0.5f);
+}
+
+TEST_F(AutoPilotTest, AnObjectBeyondItsSightIsNotAimedAt) {
+    AutoPilot::Temper shortSighted;
+    shortSighted.skill = 0;
+    AutoPilot pilot(2, shortSighted);
+    const float sight = pilot.SightRange();
+    Pooled("1001_1", {sight + 5, 0, 0}, {0.6f, 0.8f, 0.6f});
+    BaseBuilding* near = Pooled("1001_2", {0, 0, sight - 5}, {0.6f, 0.8f, 0.6f});
+    Player* player = MakePlayer({0, 0, 0});
+    pilot.Decide(player);
+    EXPECT_EQ(pilot.target(), near);
+    near->gameObject()->SetActive(false);
+    pilot.Decide(player);
+    EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Wander) << "nothing in sight: it roams";
 }
