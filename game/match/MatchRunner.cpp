@@ -59,7 +59,6 @@ bool MatchRunner::Begin(int mode, int mapId, uint64_t runSeed, int matchIndex, b
     SceneMgr* mgr = SceneMgr::Existing();
     if (!mgr) return fail("no match manager: the start scene has not run");
 
-    host::Random::InitState(MatchSeed(runSeed, matchIndex));
     mgr->ResetScene();
     // The last match's holes go at the end of a frame, as behind the menu; the new player's
     // hole must not meet the old one's leaving (it empties the joystick's subscribers).
@@ -83,6 +82,9 @@ bool MatchRunner::Begin(int mode, int mapId, uint64_t runSeed, int matchIndex, b
     pilot_ = autoplay ? std::make_unique<AutoPilot>(MatchSeed(runSeed, matchIndex)) : nullptr;
     if (host::InputSystem* input = engine_.Get<host::InputSystem>()) input->ReleaseAll();
 
+    // Seeded last, so that nothing the start-up or the scene load drew (a first start's daily
+    // reset, say) changes the match.
+    host::Random::InitState(MatchSeed(runSeed, matchIndex));
     EventControl::Dispatch(nullptr, "GameStart", 2);
     maxFrames_ = static_cast<long long>(std::lround(CommonData::GameEndDownTime / kFrameTime));
     running_ = true;

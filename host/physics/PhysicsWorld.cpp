@@ -1,9 +1,11 @@
 #include "host/physics/PhysicsWorld.h"
+#include "host/physics/BulletArena.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
@@ -15,6 +17,11 @@
 #include "host/physics/Rigidbody.h"
 
 namespace host {
+
+namespace {
+// Before any Bullet object exists: shapes are made by colliders even without a world.
+const bool kArenaInstalled = (BulletArena::Install(), true);
+}  // namespace
 namespace {
 
 constexpr float kBoundsMargin = 0.02f;      // Bullet's contact breaking threshold
@@ -122,6 +129,104 @@ struct PairState {
     Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
 };
 
+// Bullet finds pairs in the order of its broadphase tree, whose shape follows node addresses, and
+// the solver works through the contacts in that order: the same scene could come out differently
+// from run to run. The contacts are put in the order of the proxies' ids (the order the shapes
+// joined the world) before they are solved, so that the same input gives the same step.
+//
+// Islands likewise: Bullet joins bodies into islands walking its pair list, and the order of the
+// bodies inside an island (which the solver follows) comes out of those joins.
+class DeterministicIslands : public btSimulationIslandManager {
+  public:
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        int index = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        initUnionFind(index);
+        joins_.clear();
+        btOverlappingPairCache* cache = world->getPairCache();
+        const int n = cache->getNumOverlappingPairs();
+        const btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
+        for (int i = 0; i < n; ++i) {
+            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            if (!a || !b || !a->mergesSimulationIslands() || !b->mergesSimulationIslands()) continue;
+            const int ua = pairs[i].m_pProxy0->m_uniqueId, ub = pairs[i].m_pProxy1->m_uniqueId;
+            joins_.push_back({std::min(ua, ub), std::max(ua, ub), a->getIslandTag(), b->getIslandTag()});
+        }
+        std::sort(joins_.begin(), joins_.end(), [](const Join& x, const Join& y) {
+            return x.low != y.low ? x.low < y.low : x.high < y.high;
+        });
+        for (const Join& j : joins_) getUnionFind().unite(j.tagA, j.tagB);
+    }
+
+  private:
+    struct Join {
+        int low, high, tagA, tagB;
+    };
+    std::vector<Join> joins_;
+};
+
+class DeterministicWorld : public btDiscreteDynamicsWorld {
+  public:
+    DeterministicWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        if (m_ownsIslandManager) {
+            m_islandManager->~btSimulationIslandManager();
+            btAlignedFree(m_islandManager);
+        }
+        m_islandManager = &islands_;
+        m_ownsIslandManager = false;
+    }
+
+    void performDiscreteCollisionDetection() override {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        auto* dispatcher = static_cast<btCollisionDispatcher*>(getDispatcher());
+        const int n = dispatcher->getNumManifolds();
+        if (n < 2) return;
+        btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
+        std::sort(manifolds, manifolds + n, [](const btPersistentManifold* x, const btPersistentManifold* y) {
+            const auto kx = KeyOf(x), ky = KeyOf(y);
+            if (kx != ky) return kx < ky;
+            return ContentsBefore(x, y);
+        });
+        for (int i = 0; i < n; ++i) manifolds[i]->m_index1a = i;
+    }
+
+  private:
+    DeterministicIslands islands_;
+
+    // A compound body has one manifold per touching child: those of one pair are told apart by
+    // what they hold, which follows from the step before, not from where they were allocated.
+    static bool ContentsBefore(const btPersistentManifold* x, const btPersistentManifold* y) {
+        if (x->getNumContacts() != y->getNumContacts()) return x->getNumContacts() < y->getNumContacts();
+        for (int i = 0; i < x->getNumContacts(); ++i) {
+            const btManifoldPoint& a = x->getContactPoint(i);
+            const btManifoldPoint& b = y->getContactPoint(i);
+            for (int k = 0; k < 3; ++k) {
+                if (a.m_localPointA[k] != b.m_localPointA[k]) return a.m_localPointA[k] < b.m_localPointA[k];
+                if (a.m_localPointB[k] != b.m_localPointB[k]) return a.m_localPointB[k] < b.m_localPointB[k];
+            }
+        }
+        return false;
+    }
+
+    static std::pair<int, int> KeyOf(const btPersistentManifold* m) {
+        auto id = [](const btCollisionObject* o) {
+            const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+            return proxy ? proxy->m_uniqueId : -1;
+        };
+        const int a = id(m->getBody0()), b = id(m->getBody1());
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    }
+};
+
 class PairFilter : public btOverlapFilterCallback {
   public:
     uint32_t masks[32] = {};
@@ -178,7 +283,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DeterministicWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     uint64_t collisionVersion = UINT64_MAX;
     float dt = 0.02f;
@@ -204,6 +309,9 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // The shapes at rest never move: one rebalancing pass a step for their tree is plenty.
         broadphase.m_fupdates = 0;
+        // Every pair is checked for overlap each step: a share of them, taken in the pair list's
+        // order, would keep some stale pairs (and their contacts) longer in one run than another.
+        broadphase.m_cupdates = 100;
         if (Engine* e = Engine::Current()) dt = e->fixedDeltaTime();
     }
 
@@ -429,7 +537,14 @@ struct PhysicsWorld::Impl {
         if (version != collisionVersion) {
             collisionVersion = version;
             RefreshMasks();
-            for (auto& [object, record] : records) MarkDirty(*record);
+            // In the order the objects were made, not by address, so that a run is repeatable.
+            std::vector<ObjectRecord*> all;
+            all.reserve(records.size());
+            for (auto& [object, record] : records) all.push_back(record.get());
+            std::sort(all.begin(), all.end(), [](const ObjectRecord* x, const ObjectRecord* y) {
+                return x->object->GetInstanceID() < y->object->GetInstanceID();
+            });
+            for (ObjectRecord* record : all) MarkDirty(*record);
         }
         if (!dirty.empty()) {
             std::vector<GameObject*> list;
@@ -613,6 +728,7 @@ struct PhysicsWorld::Impl {
 
     struct Event {
         enum Kind : uint8_t { Exit, Enter, Stay } kind;
+        PairKey key;
         PairState state;
     };
     // DeliverEvents' list, kept for its capacity: pairs that last need no allocation a step.
@@ -686,22 +802,24 @@ struct PhysicsWorld::Impl {
         for (auto it = pairs.begin(); it != pairs.end();) {
             PairState& p = it->second;
             if (p.stamp == stepCount) {
-                events.push_back({p.fresh ? Event::Enter : Event::Stay, p});
+                events.push_back({p.fresh ? Event::Enter : Event::Stay, it->first, p});
                 p.fresh = false;
                 ++it;
             } else if (!p.trigger && Asleep(p.a.Get(), p.serialA) && Asleep(p.b.Get(), p.serialB)) {
                 ++it;  // two sleeping bodies: the pair lasts, without stay calls
             } else {
-                events.push_back({Event::Exit, std::move(p)});
+                events.push_back({Event::Exit, it->first, std::move(p)});
                 it = pairs.erase(it);
             }
         }
-        // Exits first, then enters, then stays (in pair order within each kind).
-        for (Event::Kind kind : {Event::Exit, Event::Enter, Event::Stay}) {
-            for (const Event& e : events) {
-                if (e.kind == kind) Deliver(e);
-            }
-        }
+        // Exits first, then enters, then stays, each in the order of the colliders' ids: the
+        // order Bullet finds pairs in follows its tree, which follows addresses.
+        std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+            if (x.kind != y.kind) return x.kind < y.kind;
+            if (x.key.a != y.key.a) return x.key.a < y.key.a;
+            return x.key.b < y.key.b;
+        });
+        for (const Event& e : events) Deliver(e);
         events.clear();
         spareEvents.swap(events);
     }

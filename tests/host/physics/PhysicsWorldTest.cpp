@@ -721,3 +721,52 @@ TEST(PhysicsWithoutAWorld, CollidersAndBodiesDoNothingAndQueriesFindNothing) {
 }
 
 }  // namespace
+
+namespace {
+// A pile of boxes dropped onto the ground and a trigger sweeping through them, in a fresh
+// engine; clutter allocations between the objects lay the heap out differently from run to run.
+std::vector<float> DropAPile(int clutterBytes) {
+    Engine engine;
+    engine.AddSubsystem<PhysicsWorld>();
+    std::vector<std::unique_ptr<char[]>> clutter;
+    GameObject* ground = GameObject::Create("Ground");
+    auto* floor = ground->AddComponent<BoxCollider>();
+    floor->SetSize({100, 1, 100});
+    floor->SetCenter({0, -0.5f, 0});
+    std::vector<Transform*> boxes;
+    // Holes of many sizes left in the heap: later blocks land in them out of creation order.
+    for (int i = 0; clutterBytes && i < 4000; ++i)
+        clutter.emplace_back(new char[static_cast<size_t>(clutterBytes * (1 + i % 13))]);
+    for (size_t i = 0; i < clutter.size(); i += 2) clutter[i].reset();
+    for (int i = 0; i < 120; ++i) {
+        if (clutterBytes) clutter.emplace_back(new char[static_cast<size_t>(clutterBytes * (1 + i % 7))]);
+        GameObject* g = GameObject::Create("Box" + std::to_string(i));
+        g->transform()->SetPosition({(i % 6) * 0.9f - 2.0f, 0.5f + (i / 6) * 1.1f, (i % 5) * 0.3f});
+        g->transform()->SetEulerAngles({0, i * 17.0f, 0});
+        g->AddComponent<BoxCollider>();
+        g->AddComponent<Rigidbody>();
+        boxes.push_back(g->transform());
+    }
+    GameObject* sweep = GameObject::Create("Sweep");
+    auto* volume = sweep->AddComponent<BoxCollider>();
+    volume->SetIsTrigger(true);
+    volume->SetSize({3, 3, 3});
+    auto* pusher = sweep->AddComponent<Listener>();
+    for (int step = 0; step < 250; ++step) {
+        sweep->transform()->SetPosition({-10.0f + step * 0.08f, 1, 0});
+        engine.Step(kStep);
+    }
+    std::vector<float> out;
+    for (Transform* t : boxes) {
+        const Vector3 p = t->position();
+        out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    out.push_back(static_cast<float>(pusher->heard.size()));
+    return out;
+}
+}  // namespace
+
+TEST(PhysicsDeterminismTest, TheSameSceneStepsTheSameWhateverTheHeapLooksLike) {
+    const std::vector<float> plain = DropAPile(0);
+    for (int clutter : {24, 200, 3000}) EXPECT_EQ(DropAPile(clutter), plain) << clutter;
+}
