@@ -1,8 +1,11 @@
 #include "app/App.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -199,6 +202,29 @@ int RunHeadless(const Options& options) {
 
 }  // namespace
 
+namespace {
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "gulpan-autoplay-XXXXXX").string();
+        if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        if (path_.empty()) return;
+        host::HostLog::CloseFile();
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+}  // namespace
+
 int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -215,6 +241,18 @@ int Main(int argc, char** argv) {
 
     host::Resources::SetContentRoot(options->contentDir.empty() ? GULPAN_DEFAULT_CONTENT_DIR
                                                                 : options->contentDir);
+    // A bot's matches without a data folder of their own play on a fresh profile in a folder that
+    // goes away afterwards: a soak run never touches the player's profile, and every run of a seed
+    // starts from the same state.
+    std::optional<ScratchFolder> scratch;
+    if (options->autoplay && options->dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            std::fprintf(stderr, "gulpan: no temporary folder for the bot's profile could be made\n");
+            return 1;
+        }
+        host::Application::SetPersistentDataPath(scratch->path());
+    }
     if (!options->dataDir.empty()) host::Application::SetPersistentDataPath(options->dataDir);
     host::HostLog::OpenFile(host::Application::PersistentDataPath() / "gulpan.log");
     if (!options->lang.empty())

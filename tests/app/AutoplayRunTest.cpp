@@ -204,3 +204,29 @@ TEST_F(AutoplayRunTest, AMapWithoutASceneOrMatchOptionsWithoutTheBotAreRefusedBe
         EXPECT_FALSE(fs::exists(root / "r" / "HoleData.txt")) << c.args << ": the game started anyway";
     }
 }
+
+TEST_F(AutoplayRunTest, WithoutADataFolderTheBotPlaysOnAFreshProfileAndLeavesTheUsersAlone) {
+    // The user's data folder is where a profile would go; the bot must not write one there, and
+    // each run (the first on a machine or a later one) gives the same lines.
+    const fs::path home = root / "home";
+    fs::create_directories(home);
+    auto run = [&] {
+        std::string command =
+            fmt::format("XDG_DATA_HOME={} {} --headless --autoplay --mode 1 --matches 1 --seed 3 2>/dev/null",
+                        home.string(), GULPAN_EXE);
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        size_t n;
+        while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        if (pipe) pclose(pipe);
+        ojson line = ojson::parse(out, nullptr, false);
+        if (!line.is_discarded()) line.erase("wall_seconds");
+        return line;
+    };
+    const ojson first = run();
+    ASSERT_FALSE(first.is_discarded());
+    EXPECT_EQ(first["holes"].size(), 7u);
+    EXPECT_EQ(run(), first);
+    EXPECT_FALSE(fs::exists(home / "gulpan" / "HoleData.txt"));
+}
