@@ -44,7 +44,8 @@ AutoPilot::AutoPilot(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x63
     temper_.boldness = Uniform(0.6f, 1.6f);
     temper_.huntRange = Uniform(8, 30);
     temper_.patience = Uniform(2, 5);
-    temper_.skill = Uniform(0.1f, 1.0f);
+    // Skewed towards the less skilled: a few seeds play like someone trying the game for the first time.
+    temper_.skill = 0.05f + 0.95f * std::pow(Uniform(0, 1), 0.7f);
 }
 
 AutoPilot::AutoPilot(uint64_t seed, const Temper& temper) : AutoPilot(seed) {
@@ -162,9 +163,12 @@ void AutoPilot::Tick(host::InputSystem* input) {
     // A less skilled bot now and then does not look again and drifts on, and aims less true;
     // danger it always answers.
     const bool looks = Uniform(0, 1) < temper_.skill;
+    resting_ = false;
     if (Alive(hole)) {
         const Goal before = goal_;
         const host::Vector2 aim = Decide(hole);
+        // A novice's finger now and then rests on the centre, and the hole stands still.
+        if (goal_ != Goal::Flee && Uniform(0, 1) < (1 - temper_.skill) * 0.6f) resting_ = true;
         if (looks || goal_ == Goal::Flee) {
             const float slip = Uniform(-1, 1) * (1 - temper_.skill) * 0.9f;
             const float c = std::cos(slip), s = std::sin(slip);
@@ -174,7 +178,7 @@ void AutoPilot::Tick(host::InputSystem* input) {
             goal_ = before;
         }
     }
-    input->TouchMove(0, centre_ + heading_ * kDragPixels);
+    input->TouchMove(0, resting_ ? centre_ : centre_ + heading_ * kDragPixels);
 }
 
 }  // namespace Gulpan

@@ -65,6 +65,7 @@ class AutoPilot {
     Temper temper_;
     int frame_ = 0;
     bool fingerDown_ = false;
+    bool resting_ = false;  // the finger rests on the joystick's centre until the next look
     host::Vector2 centre_{0, 0};
     host::Vector2 heading_{1, 0};
     Goal goal_ = Goal::None;

@@ -106,7 +106,8 @@ TEST_F(MatchRunnerTest, ANewMatchClearsTheLastOneAndCountsTheMapOnce) {
     runner.Step();
     EXPECT_EQ(Joystick::OnTouchMove.size(), 1u);
     host::Vector3 start = PlayerPool::PlayerHole()->transform()->position();
-    for (int i = 0; i < 240; ++i) runner.Step();
+    // Five seconds of play after the start delay, whatever the seed's bot rests in between.
+    for (int i = 0; i < 480; ++i) runner.Step();
     EXPECT_GT(glm::length(PlayerPool::PlayerHole()->transform()->position() - start), 5.0f)
         << "the bot drives the new player's hole";
 }
