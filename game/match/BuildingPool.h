@@ -2,6 +2,8 @@
 // total of their scores, the denominator of the personal mode's progress.
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "host/core/Ref.h"
@@ -27,6 +29,13 @@ class BuildingPool {
     // hole level plus 5; inactive entries leave the pool on the way.
     static std::vector<host::Ref<BaseBuilding>> GetEateBuildings(int size);
     static void Reset();
+
+  private:
+    // Beside BuildingBuffer, entry for entry: each object's BaseBuilding (or none), and the ids
+    // in the pool, so that neither a lookup nor an addition walks the objects' components.
+    static inline std::vector<host::Ref<BaseBuilding>> buildings_;
+    static inline std::unordered_set<uint64_t> ids_;
+    static void Drop(size_t index);
 };
 
 }  // namespace Gulpan

@@ -309,9 +309,6 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // The shapes at rest never move: one rebalancing pass a step for their tree is plenty.
         broadphase.m_fupdates = 0;
-        // Every pair is checked for overlap each step: a share of them, taken in the pair list's
-        // order, would keep some stale pairs (and their contacts) longer in one run than another.
-        broadphase.m_cupdates = 100;
         if (Engine* e = Engine::Current()) dt = e->fixedDeltaTime();
     }
 
