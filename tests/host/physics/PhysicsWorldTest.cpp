@@ -9,6 +9,7 @@
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
+#include "host/physics/BulletArena.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Physics.h"
 #include "host/physics/PhysicsComponents.h"
@@ -769,4 +770,18 @@ std::vector<float> DropAPile(int clutterBytes) {
 TEST(PhysicsDeterminismTest, TheSameSceneStepsTheSameWhateverTheHeapLooksLike) {
     const std::vector<float> plain = DropAPile(0);
     for (int clutter : {24, 200, 3000}) EXPECT_EQ(DropAPile(clutter), plain) << clutter;
+}
+
+TEST(PhysicsDeterminismTest, BulletTakesItsMemoryFromItsOwnArena) {
+    const size_t before = BulletArena::BytesInUse();
+    {
+        Engine engine;
+        engine.AddSubsystem<PhysicsWorld>();
+        GameObject* g = GameObject::Create("Box");
+        g->AddComponent<BoxCollider>();
+        g->AddComponent<Rigidbody>();
+        engine.Step(kStep);
+        EXPECT_GT(BulletArena::BytesInUse(), before);
+    }
+    EXPECT_EQ(BulletArena::BytesInUse(), before) << "all of it given back with the world";
 }
