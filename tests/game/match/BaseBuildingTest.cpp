@@ -176,4 +176,9 @@ TEST_F(SwallowTest, ThePoolDropsInactiveEntriesAndStillReturnsEveryActiveOneThat
     EXPECT_EQ(fits[1].Get(), again);
     EXPECT_EQ(BuildingPool::GetEateBuildings(4).size(), 3u);
     (void)big;
+    // Switched on again, it joins the pool again, once.
+    gone->gameObject()->SetActive(true);
+    BuildingPool::AddBuilding(gone->transform());
+    EXPECT_EQ(BuildingPool::BuildingBuffer.size(), 4u);
+    EXPECT_EQ(BuildingPool::GetEateBuildings(2).size(), 3u);
 }
