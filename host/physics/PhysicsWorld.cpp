@@ -129,10 +129,21 @@ struct PairState {
     Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
 };
 
+// What an object of Bullet's stands for, by the host's own ids: its body, or its collider. The
+// proxies' ids would do only while every shape kept its first proxy, and shapes that start or stop
+// moving get new ones.
+uint64_t StableId(const btCollisionObject* o) {
+    const auto* tag = o ? static_cast<const Tag*>(o->getUserPointer()) : nullptr;
+    if (!tag) return 0;
+    if (tag->body && tag->body->rigidbody) return tag->body->rigidbody->GetInstanceID();
+    if (tag->shape && tag->shape->collider) return tag->shape->collider->GetInstanceID();
+    return 0;
+}
+
 // Bullet finds pairs in the order of its broadphase tree, whose shape follows node addresses, and
 // the solver works through the contacts in that order: the same scene could come out differently
-// from run to run. The contacts are put in the order of the proxies' ids (the order the shapes
-// joined the world) before they are solved, so that the same input gives the same step.
+// from run to run. The contacts are put in the order of the host's ids of the bodies and colliders
+// before they are solved, so that the same input gives the same step.
 //
 // Islands likewise: Bullet joins bodies into islands walking its pair list, and the order of the
 // bodies inside an island (which the solver follows) comes out of those joins.
@@ -156,7 +167,7 @@ class DeterministicIslands : public btSimulationIslandManager {
             auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
             auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
             if (!a || !b || !a->mergesSimulationIslands() || !b->mergesSimulationIslands()) continue;
-            const int ua = pairs[i].m_pProxy0->m_uniqueId, ub = pairs[i].m_pProxy1->m_uniqueId;
+            const uint64_t ua = StableId(a), ub = StableId(b);
             joins_.push_back({std::min(ua, ub), std::max(ua, ub), a->getIslandTag(), b->getIslandTag()});
         }
         std::sort(joins_.begin(), joins_.end(), [](const Join& x, const Join& y) {
@@ -167,7 +178,8 @@ class DeterministicIslands : public btSimulationIslandManager {
 
   private:
     struct Join {
-        int low, high, tagA, tagB;
+        uint64_t low, high;
+        int tagA, tagB;
     };
     std::vector<Join> joins_;
 };
@@ -186,6 +198,17 @@ class DeterministicWorld : public btDiscreteDynamicsWorld {
     }
 
     void performDiscreteCollisionDetection() override {
+        // Bodies leave the list by swapping with the last: put them back in id order, which is the
+        // order the islands and so the solver take them in.
+        btCollisionObjectArray& objects = getCollisionObjectArray();
+        const int count = objects.size();
+        auto before = [](const btCollisionObject* x, const btCollisionObject* y) {
+            return StableId(x) < StableId(y);
+        };
+        if (count > 1 && !std::is_sorted(&objects[0], &objects[0] + count, before)) {
+            std::sort(&objects[0], &objects[0] + count, before);
+            for (int i = 0; i < count; ++i) objects[i]->setWorldArrayIndex(i);
+        }
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         auto* dispatcher = static_cast<btCollisionDispatcher*>(getDispatcher());
         const int n = dispatcher->getNumManifolds();
@@ -217,12 +240,8 @@ class DeterministicWorld : public btDiscreteDynamicsWorld {
         return false;
     }
 
-    static std::pair<int, int> KeyOf(const btPersistentManifold* m) {
-        auto id = [](const btCollisionObject* o) {
-            const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
-            return proxy ? proxy->m_uniqueId : -1;
-        };
-        const int a = id(m->getBody0()), b = id(m->getBody1());
+    static std::pair<uint64_t, uint64_t> KeyOf(const btPersistentManifold* m) {
+        const uint64_t a = StableId(m->getBody0()), b = StableId(m->getBody1());
         return a < b ? std::pair{a, b} : std::pair{b, a};
     }
 };
@@ -309,6 +328,10 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // The shapes at rest never move: one rebalancing pass a step for their tree is plenty.
         broadphase.m_fupdates = 0;
+        // Every pair is checked each step for still overlapping: checking a share of them, taken
+        // in the pair list's order, keeps some stale pairs (and their contact caches) longer in
+        // one run than in another.
+        broadphase.m_cupdates = 100;
         if (Engine* e = Engine::Current()) dt = e->fixedDeltaTime();
     }
 

@@ -230,3 +230,25 @@ TEST_F(AutoplayRunTest, WithoutADataFolderTheBotPlaysOnAFreshProfileAndLeavesThe
     EXPECT_EQ(run(), first);
     EXPECT_FALSE(fs::exists(home / "gulpan" / "HoleData.txt"));
 }
+
+TEST_F(AutoplayRunTest, TheSameSeedGivesTheSameLinesWhateverTheDataFolderHolds) {
+    // A fresh folder, the same folder again (its profile now there), and one with a stray file:
+    // what the rest of the program allocated before a match must not change the match.
+    auto lines = [&](const std::string& data) {
+        AutoRun run = Run(data, "--autoplay --mode 2 --matches 2 --seed 21");
+        std::vector<ojson> out;
+        for (const std::string& text : run.lines) {
+            ojson line = ojson::parse(text, nullptr, false);
+            if (line.is_discarded()) continue;
+            line.erase("wall_seconds");
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<ojson> fresh = lines("a");
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(lines("a"), fresh) << "with the profile the first run saved";
+    fs::create_directories(root / "b");
+    std::ofstream(root / "b" / "notes.txt") << std::string(7777, 'x');
+    EXPECT_EQ(lines("b"), fresh) << "with an unrelated file beside it";
+}
