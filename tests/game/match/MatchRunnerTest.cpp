@@ -121,4 +121,3 @@ TEST_F(MatchRunnerTest, AMapWithoutASceneIsRefusedAndNothingStarts) {
     EXPECT_TRUE(PlayerPool::_playerBuffer.empty());
     EXPECT_EQ(MatchRunner::SceneOfMap(0), "City");
 }
-
