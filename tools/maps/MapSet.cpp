@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
+#include "host/platform/AtomicFile.h"
 #include "tools/maps/JsonText.h"
 #include "tools/maps/MapScene.h"
 #include "tools/maps/MapTables.h"
@@ -82,23 +82,7 @@ bool WriteAll(const std::vector<OutputFile>& files, const std::string& outDir, s
             error = "cannot create " + target.parent_path().string() + ": " + ec.message();
             return false;
         }
-        const fs::path temp = target.string() + ".tmp";
-        {
-            std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
-            stream.write(file.text.data(), std::streamsize(file.text.size()));
-            stream.close();
-            if (!stream) {
-                error = "cannot write " + temp.string();
-                fs::remove(temp, ec);
-                return false;
-            }
-        }
-        fs::rename(temp, target, ec);
-        if (ec) {
-            error = "cannot replace " + target.string() + ": " + ec.message();
-            fs::remove(temp, ec);
-            return false;
-        }
+        if (!host::AtomicFile::Write(target, file.text, &error)) return false;
     }
     return true;
 }

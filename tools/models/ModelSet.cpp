@@ -1,8 +1,9 @@
 #include "tools/models/ModelSet.h"
 
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
+#include "host/platform/AtomicFile.h"
 #include "tools/models/GlbWriter.h"
 #include "tools/models/ModelCatalog.h"
 
@@ -33,23 +34,8 @@ bool WriteModels(const std::vector<ModelFile>& files, const std::string& dir, st
     }
     for (const ModelFile& file : files) {
         const fs::path target = fs::path(dir) / (file.code + ".glb");
-        const fs::path temp = fs::path(dir) / (file.code + ".glb.tmp");
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-            out.close();
-            if (!out) {
-                error = "cannot write " + temp.string();
-                fs::remove(temp, ec);
-                return false;
-            }
-        }
-        fs::rename(temp, target, ec);
-        if (ec) {
-            error = "cannot replace " + target.string() + ": " + ec.message();
-            fs::remove(temp, ec);
-            return false;
-        }
+        const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+        if (!host::AtomicFile::Write(target, bytes, &error)) return false;
     }
     return true;
 }
