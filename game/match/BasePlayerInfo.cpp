@@ -4,6 +4,7 @@
 #include <array>
 
 #include "framework/core/ObjectExtend.h"
+#include "game/match/BaseBuilding.h"
 #include "game/match/BasePlayer.h"
 #include "game/match/CommonData.h"
 #include "game/match/HoleDataMgr.h"
@@ -19,8 +20,6 @@ namespace Gulpan {
 using NembraEngine::ObjectExtend;
 
 namespace {
-constexpr std::array<const char*, 5> kPeople{"1005", "1006", "1007", "1008", "1009"};
-constexpr std::array<const char*, 5> kCars{"2013", "3004", "3005", "3006", "3007"};
 constexpr std::array<const char*, 24> kLou{"3011", "3012", "3013", "3014", "3015", "3017", "4002", "4003",
                                            "4004", "4005", "4006", "4007", "4009", "5001", "5002", "5003",
                                            "5004", "5005", "6001", "6002", "6003", "6004", "6005", "6006"};
@@ -33,8 +32,8 @@ bool In(const std::array<const char*, N>& keys, const std::string& key) {
 
 void BasePlayerInfo::CalculateCount(const std::string& key) {
     if (key == "1008") PoliceCount += 1;
-    if (In(kPeople, key)) PeopleCount += 1;
-    if (In(kCars, key)) CarCount += 1;
+    if (BaseBuilding::IsPeopleKey(key)) PeopleCount += 1;
+    if (BaseBuilding::IsCarKey(key)) CarCount += 1;
     if (In(kLou, key)) LouCount += 1;
     BasePlayer* hole = Player.Get();
     if (!hole || !hole->IsPlayer() || CommonData::GameMode() != 1) return;

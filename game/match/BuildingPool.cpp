@@ -24,19 +24,22 @@ void BuildingPool::InitPool(const std::vector<host::Transform*>& array) {
 
 void BuildingPool::AddBuilding(host::Transform* tr) {
     if (!tr) return;
-    // The lists may have been edited from outside: keep them the same length.
-    if (buildings_.size() != BuildingBuffer.size()) {
-        buildings_.clear();
-        ids_.clear();
-        for (auto& e : BuildingBuffer) {
-            host::Transform* t = e.Get();
-            buildings_.emplace_back(t ? t->gameObject()->GetComponent<BaseBuilding>() : nullptr);
-            if (t) ids_.insert(t->GetInstanceID());
-        }
-    }
+    Resync();
     if (!ids_.insert(tr->GetInstanceID()).second) return;
     BuildingBuffer.emplace_back(tr);
     buildings_.emplace_back(tr->gameObject()->GetComponent<BaseBuilding>());
+}
+
+void BuildingPool::Resync() {
+    // BuildingBuffer is public and may have been edited from outside: build the side lists again.
+    if (buildings_.size() == BuildingBuffer.size()) return;
+    buildings_.clear();
+    ids_.clear();
+    for (auto& e : BuildingBuffer) {
+        host::Transform* t = e.Get();
+        buildings_.emplace_back(t ? t->gameObject()->GetComponent<BaseBuilding>() : nullptr);
+        if (t) ids_.insert(t->GetInstanceID());
+    }
 }
 
 void BuildingPool::Drop(size_t index) {
@@ -56,14 +59,7 @@ std::vector<host::Ref<BaseBuilding>> BuildingPool::GetEateBuildings(int size) {
     // Without a player's hole (a robot alone in a test) no height limit applies.
     const BasePlayer* player = SceneMgr::Existing() ? SceneMgr::Existing()->Player() : nullptr;
     const float heightLimit = player ? static_cast<float>(player->HoleLevel + 5) : 1e30f;
-    if (buildings_.size() != BuildingBuffer.size()) {
-        // Edited from outside: look the components up again.
-        buildings_.clear();
-        for (auto& e : BuildingBuffer) {
-            host::Transform* t = e.Get();
-            buildings_.emplace_back(t ? t->gameObject()->GetComponent<BaseBuilding>() : nullptr);
-        }
-    }
+    Resync();
     size_t kept = 0;
     for (size_t i = 0; i < BuildingBuffer.size(); ++i) {
         host::Transform* tr = BuildingBuffer[i].Get();

@@ -35,6 +35,7 @@ class BuildingPool {
     // in the pool, so that neither a lookup nor an addition walks the objects' components.
     static inline std::vector<host::Ref<BaseBuilding>> buildings_;
     static inline std::unordered_set<uint64_t> ids_;
+    static void Resync();
     static void Drop(size_t index);
 };
 

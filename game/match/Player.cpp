@@ -76,8 +76,9 @@ void Player::IsKilled(BasePlayer* player) {
             badge->SetActive(true);
             host::Ref<host::GameObject> badgeRef(badge);
             if (NembraEngine::Timer* timer = _downTimer.Get()) {
-                timer->StartInvokeRepeating(5.0f, 0.1f, [this, badgeRef] {
-                    NembraEngine::Timer* t = _downTimer.Get();
+                // The timer may outlive this component: it reaches the hole through a handle.
+                timer->StartInvokeRepeating(5.0f, 0.1f, [self, badgeRef] {
+                    NembraEngine::Timer* t = self ? self->_downTimer.Get() : nullptr;
                     host::GameObject* shown = badgeRef.Get();
                     if (!t || !shown) return;
                     const float elapsed = t->CurrentTime;

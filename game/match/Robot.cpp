@@ -259,8 +259,4 @@ void Robot::UpLevel() {
     ChaseBuildings = BuildingPool::GetEateBuildings(HoleRadius);
 }
 
-void Robot::OnDestroy() {
-    BasePlayer::OnDestroy();
-}
-
 }  // namespace Gulpan

@@ -63,7 +63,6 @@ class Robot : public BasePlayer {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     bool Locked(const host::Transform* tr) const;
