@@ -44,11 +44,6 @@ struct RaycastHit {
     Rigidbody* rigidbody() const;
 };
 
-struct Ray {
-    Vector3 origin{0, 0, 0};
-    Vector3 direction{0, 0, 1};
-};
-
 enum class QueryTriggers { Collide, Ignore };
 
 class Physics {

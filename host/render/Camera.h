@@ -6,6 +6,7 @@
 #include "host/content/ProjectSettings.h"
 #include "host/core/Component.h"
 #include "host/core/Math.h"
+#include "host/core/Rect.h"
 
 namespace host {
 
@@ -19,7 +20,27 @@ class Camera : public Component {
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     LayerMask cullingMask{-1};
-    float depth = 0;  // lower draws first
+    float depth = 0;        // lower draws first
+    Rect rect{0, 0, 1, 1};  // the share of the target drawn into, in viewport units
+
+    // The first enabled camera in an active object tagged "MainCamera", or none.
+    static Camera* main();
+
+    // Size of the picture this camera draws into, in pixels (the screen for now).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    Matrix4x4 worldToCameraMatrix() const;  // the transform's inverse, without scale
+    Matrix4x4 projectionMatrix() const;     // left-handed, depth -1..1
+    // Viewport: (0, 0) bottom left, (1, 1) top right of the camera's rect, z the distance
+    // in front of the camera. Screen: the same in pixels.
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Ray ViewportPointToRay(const Vector3& viewport) const;  // from the near plane, direction unit length
+    Ray ScreenPointToRay(const Vector3& screen) const;
 };
 
 enum class LightType { Directional, Point, Spot };

@@ -19,7 +19,8 @@ void RegisterRenderComponents() {
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("cullingMask", &Camera::cullingMask)
-        .Field("depth", &Camera::depth);
+        .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect);
     ComponentRegistry::Register<Light>("Light")
         .Field("lightType", &Light::type)
         .Field("color", &Light::color)
