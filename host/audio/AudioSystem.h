@@ -57,6 +57,7 @@ class AudioSystem : public FrameSubsystem {
     static constexpr size_t kLogLimit = 4096;
 
     explicit AudioSystem(AudioOptions options = {});
+    explicit AudioSystem(AudioMode mode) : AudioSystem(AudioOptions{mode, {}, 44100}) {}
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
