@@ -93,6 +93,18 @@ AudioSystem* AudioSystem::Current() {
     return engine ? engine->Get<AudioSystem>() : nullptr;
 }
 
+bool AudioSystem::DeviceInUse() {
+    return g_deviceOwner != nullptr;
+}
+
+bool AudioSystem::MixerPlaying(int channel) const {
+    return mode_ != AudioMode::Null && channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
+}
+
+bool AudioSystem::MixerPaused(int channel) const {
+    return mode_ != AudioMode::Null && channel >= 0 && channel < kChannels && Mix_Paused(channel) != 0;
+}
+
 bool AudioSystem::OpenDevice(const std::string& driver, std::string* error) {
     if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);

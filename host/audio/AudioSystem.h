@@ -69,6 +69,12 @@ class AudioSystem : public FrameSubsystem {
     AudioMode mode() const { return mode_; }
     const std::string& driverName() const { return driverName_; }
     bool deviceOpen() const { return mode_ != AudioMode::Null; }
+    // Some engine's audio system holds the device now.
+    static bool DeviceInUse();
+    // What the mixer itself does on a channel (always false without a device): for tests of
+    // the real path.
+    bool MixerPlaying(int channel) const;
+    bool MixerPaused(int channel) const;
 
     // The listener's volume, 0 to 1, applied on top of every source's.
     float volume() const { return volume_; }

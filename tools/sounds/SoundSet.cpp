@@ -27,7 +27,7 @@ constexpr std::array<int, kBars* 8> kMelody = {
     76, kHold, 79, 76,    72, kHold, 74, 76, 74, kHold, 71, 74,    79, kHold, kHold, kRest,  //
     76, kHold, 72, 76,    81, kHold, 79, 76, 77, kHold, 76, 74,    72, kHold, kHold, kRest,  //
     76, 79,    84, kHold, 81, 79,    76, 79, 79, kHold, 74, kHold, 71, 74,    79,    kHold,  //
-    81, kHold, 77, 81,    84, kHold, 81, 77, 79, kHold, 77, kHold, 74, kHold, 71,    kRest,  //
+    81, kHold, 77, 81,    84, kHold, 81, 77, 79, kHold, 77, kHold, 74, kHold, 71,    72,     //
 };
 // One chord a bar (three notes) and its bass root: C G Am F C G F G.
 constexpr std::array<std::array<int, 3>, kBars> kChords = {{{60, 64, 67},
