@@ -162,7 +162,7 @@ float AudioSystem::Effective(const Voice& voice) const {
 
 void AudioSystem::Record(AudioEvent::Kind kind, const Voice& voice, int channel) {
     if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
-    log_.push_back({kind, voice.source ? voice.source->name() : std::string(),
+    log_.push_back({kind, voice.source ? voice.source->name() : std::string(), voice.source,
                     voice.clip ? voice.clip->name() : std::string(), voice.source ? Effective(voice) : 0,
                     voice.loop, channel});
 }

@@ -41,9 +41,10 @@ struct AudioOptions {
 struct AudioEvent {
     enum class Kind { Play, OneShot, Pause, UnPause, Stop, Volume, End, Refused };
     Kind kind = Kind::Play;
-    std::string source;  // the source's object name
-    std::string clip;    // the clip's name
-    float volume = 0;    // effective volume after the change
+    std::string source;                 // the source's object name
+    const AudioSource* from = nullptr;  // which source, for comparison only: it may be gone
+    std::string clip;                   // the clip's name
+    float volume = 0;                   // effective volume after the change
     bool loop = false;
     int channel = -1;
 };
