@@ -222,9 +222,12 @@ int AudioSystem::Start(AudioSource* source, std::shared_ptr<const AudioClip> cli
         Record(AudioEvent::Kind::Refused, voice, -1);
         return -1;
     }
-    if (!warnedNoListener_ && !FindObjectOfType<AudioListener>()) {
-        warnedNoListener_ = true;
-        HostLog::Warning("[audio] no AudioListener in the scene; sounds play at the listener volume anyway");
+    // Looked for once: a search per sound would walk the whole scene at every swallow.
+    if (!listenerChecked_) {
+        listenerChecked_ = true;
+        if (!FindObjectOfType<AudioListener>())
+            HostLog::Warning(
+                "[audio] no AudioListener in the scene; sounds play at the listener volume anyway");
     }
     voice.applied = Effective(voice);
     if (Mix_Chunk* chunk = ChunkFor(voice.clip)) {

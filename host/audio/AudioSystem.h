@@ -134,7 +134,7 @@ class AudioSystem : public FrameSubsystem {
     AudioMode mode_ = AudioMode::Null;
     std::string driverName_;
     float volume_ = 1;
-    bool warnedNoListener_ = false;
+    bool listenerChecked_ = false;
     std::array<std::optional<Voice>, kChannels> voices_;
     std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
     std::vector<AudioEvent> log_;

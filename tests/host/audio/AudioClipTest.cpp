@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,33 @@ TEST(AudioClip, MadeFromSamplesChecksTheirShape) {
     ASSERT_TRUE(clip) << error;
     EXPECT_FLOAT_EQ(clip->length(), 0.2f);
     EXPECT_EQ(clip->name(), "ok");
+}
+
+std::vector<uint8_t> ReadFixture(const char* name) {
+    std::ifstream in(fs::path(GULPAN_TEST_FIXTURES) / "audio" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AudioClip, AnOggVorbisFileDecodesToItsToneAndLength) {
+    const std::vector<uint8_t> bytes = ReadFixture("tone440.ogg");
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    auto clip = AudioClip::Decode(bytes, "tone440", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_NEAR(clip->length(), 0.5f, 0.01f);
+    // A 440 Hz sine crosses zero 880 times a second.
+    int crossings = 0, peak = 0;
+    for (size_t i = 1; i < clip->data().size(); ++i) {
+        crossings += (clip->data()[i - 1] < 0) != (clip->data()[i] < 0);
+        peak = std::max(peak, std::abs(static_cast<int>(clip->data()[i])));
+    }
+    EXPECT_NEAR(crossings, 440, 6);
+    EXPECT_NEAR(peak, 16384, 1600);
+    // Cut short, the stream is refused, not half read.
+    std::vector<uint8_t> torn(bytes.begin(), bytes.begin() + 200);
+    EXPECT_FALSE(AudioClip::Decode(torn, "torn", &error));
 }
 
 class AudioClipResources : public ::testing::Test {
