@@ -69,7 +69,8 @@ AudioSystem::AudioSystem(AudioOptions options) : options_(std::move(options)) {
     std::string error;
     if (options_.mode == AudioMode::Device) {
         if (OpenDevice(options_.driver, &error)) {
-            mode_ = AudioMode::Device;
+            // SDL_AUDIODRIVER=dummy in the environment lands here too.
+            mode_ = driverName_ == "dummy" ? AudioMode::Dummy : AudioMode::Device;
             return;
         }
         HostLog::Warning(fmt::format("[audio] no sound device opens ({}); using SDL's dummy driver", error));
