@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "host/audio/AudioSystem.h"
-#include "host/content/ComponentRegistry.h"
 #include "host/core/HostLog.h"
 
 namespace host {
@@ -107,16 +106,6 @@ float AudioListener::volume() {
 
 void AudioListener::SetVolume(float value) {
     if (AudioSystem* system = AudioSystem::Current()) system->SetVolume(value);
-}
-
-void RegisterAudioComponents() {
-    RegisterAudioClipLoader();
-    ComponentRegistry::Register<AudioSource>("AudioSource")
-        .Field("clip", &AudioSource::clip)
-        .Field("loop", &AudioSource::loop)
-        .Field("volume", &AudioSource::volume)
-        .Field("playOnAwake", &AudioSource::playOnAwake);
-    ComponentRegistry::Register<AudioListener>("AudioListener");
 }
 
 }  // namespace host
