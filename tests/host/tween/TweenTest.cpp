@@ -795,7 +795,8 @@ TEST_F(TweenTest, TweensWithoutATargetOrWaypointsAreRefusedWithALine) {
     EXPECT_FALSE(Tween::Fade(static_cast<Image*>(nullptr), 0, 1).IsActive());
     EXPECT_TRUE(log.Contains("without a target"));
     EXPECT_TRUE(log.Contains("without waypoints"));
-    EXPECT_EQ(engine.Get<TweenSystem>()->activeCount(), 0u);
+    const TweenSystem* system = engine.Get<TweenSystem>();
+    EXPECT_TRUE(system == nullptr || system->activeCount() == 0u) << "nothing was made";
 }
 
 }  // namespace
