@@ -115,10 +115,15 @@ bool Interrupted(TweenState& s, uint32_t epoch) {
 
 // Progress within the loop pos falls in, turned for a yoyo's backward loops; 1 at the end.
 double LoopProgress(const TweenState& s, double pos, int* loopOut) {
+    if (!HasLength(s)) return 1;
+    if (s.loops == 1) {
+        // The common case: one pass, no loop to find.
+        if (loopOut) *loopOut = 0;
+        return pos >= s.duration ? 1.0 : std::max(0.0, pos) / s.duration;
+    }
     const double total = Total(s);
     int loop = 0;
     double local = 0;
-    if (!HasLength(s)) return 1;
     if (pos >= total) {
         loop = s.loops - 1;
         local = s.duration;
