@@ -129,10 +129,18 @@ TEST_F(TweenTest, AnUnscaledTweenRunsWhileGameTimeStands) {
     Transform* unscaled = NewTransform("unscaled");
     Tween::Scale(scaled, Vector3(3), 0.2f);
     Tween::Scale(unscaled, Vector3(3), 0.2f).SetUpdate(true);
+    Transform* spun = NewTransform("spun");
+    Sequence s = Tween::NewSequence();
+    s.Append(Tween::Rotate(spun, {0, 90, 0}, 0.1f))
+        .AppendInterval(0.05f)
+        .Append(Tween::LocalMoveX(spun, 4, 0.05f));
+    s.SetUpdate(true);
     engine.SetTimeScale(0);
     Frames(12);
     EXPECT_EQ(scaled->localScale(), Vector3(1)) << "game time did not move";
     EXPECT_EQ(unscaled->localScale(), Vector3(3));
+    EXPECT_NEAR(spun->forward().x, 1, 1e-5f) << "an unscaled sequence runs its tweens too";
+    EXPECT_EQ(spun->localPosition().x, 4);
 }
 
 TEST_F(TweenTest, KillByTargetStopsEveryTweenOfThatTargetAndNoOther) {
