@@ -255,8 +255,10 @@ void Advance(const StatePtr& s, double to) {
         }
     }
     if (Interrupted(*s, epoch)) return;
-    Call(s->onUpdate, "Tween OnUpdate");
-    if (Interrupted(*s, epoch)) return;
+    if (s->onUpdate) {
+        Call(s->onUpdate, "Tween OnUpdate");
+        if (Interrupted(*s, epoch)) return;
+    }
     if (s->elapsed >= total && !s->complete) {
         s->complete = true;
         Call(s->onComplete, "Tween OnComplete");
