@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -16,6 +17,11 @@
 #include "host/input/Input.h"
 #include "host/platform/Screen.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -26,6 +32,24 @@ extern "C" void OnStopSignal(int) {
 }
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+// Sanitizer builds keep the GL driver's libraries loaded once a context was made: LeakSanitizer
+// cannot name what a library that is gone allocated, and so could not tell Mesa's own
+// allocations (suppressed) from ours.
+void PinGlDriver() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libLLVM") ||
+                         std::strstr(name, "libgallium") || std::strstr(name, "_mesa.so"))) {
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 KeyCode KeyOf(SDL_Keycode sym) {
     switch (sym) {
@@ -185,6 +209,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (epoxy_gl_version() < 33)
         return fail(fmt::format("OpenGL {}.{} is too old; 3.3 core is needed", epoxy_gl_version() / 10,
                                 epoxy_gl_version() % 10));
+
+    PinGlDriver();
 
     std::unique_ptr<Window> window(new Window(std::move(native)));
     const GLubyte* version = glGetString(GL_VERSION);
