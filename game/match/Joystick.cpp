@@ -145,7 +145,8 @@ void Joystick::OnDisable() {
 }
 
 void Joystick::TouchDown() {
-    steering_ = false;
+    // A finger takes over from the keys: the knob leaves their lean.
+    if (steering_) Reset();
     const host::Vector2 p = PointerPosition();
     const host::Vector2 fraction(p.x / static_cast<float>(host::Screen::width()),
                                  p.y / static_cast<float>(host::Screen::height()));

@@ -401,6 +401,7 @@ TEST_F(JoystickTest, AFingerTakesOverFromTheKeysWhileItIsDown) {
     ASSERT_EQ(reports.size(), 1u);
     input.TouchDown(0, {300, 300});
     Frames(1);
+    EXPECT_EQ(knob->localPosition(), Vector3(0)) << "the finger rests on the centre: so does the knob";
     input.TouchMove(0, {400, 300});
     Frames(1);
     ASSERT_EQ(reports.size(), 2u) << "nothing from the keys while the finger rests";
