@@ -64,8 +64,8 @@ void AppendAnalytics(const std::string& name, const OrderedJson& args) {
         std::filesystem::rename(path, kept, ec);
         if (ec) {
             // Rather stop writing than grow without bound.
-            HostLog::Warning(fmt::format("[sdk] analytics file {} full and cannot be moved: {}", path.string(),
-                                         ec.message()));
+            HostLog::Warning(fmt::format("[sdk] analytics file {} full and cannot be moved: {}",
+                                         path.string(), ec.message()));
             return;
         }
     }
@@ -80,8 +80,8 @@ void AppendAnalytics(const std::string& name, const OrderedJson& args) {
 }
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -172,8 +172,8 @@ void NativeSdk::ShareContext(const std::string& title, const std::string& contex
 void NativeSdk::ShareChannel(const std::string& image, const std::string& title, const std::string& context,
                              const std::string& url, const std::string& icon) {
     State().record.sharedLinks.push_back(url);
-    HostLog::Plain(
-        fmt::format("[sdk] share '{}' '{}' {} icon '{}' image {}", title, context, RedactLink(url), icon, image));
+    HostLog::Plain(fmt::format("[sdk] share '{}' '{}' {} icon '{}' image {}", title, context, RedactLink(url),
+                               icon, image));
 }
 
 void NativeSdk::GetUserId() {
@@ -201,8 +201,9 @@ std::string NativeSdk::PercentEscape(const std::string& text) {
     return out;
 }
 
-std::string NativeSdk::BuildShareLink(const std::string& base, const std::string& path, const std::string& act,
-                                      const std::string& uid, const std::string& channel) {
+std::string NativeSdk::BuildShareLink(const std::string& base, const std::string& path,
+                                      const std::string& act, const std::string& uid,
+                                      const std::string& channel) {
     return base + path + "act=" + PercentEscape(act) + "&uid=" + PercentEscape(uid) +
            "&channel=" + PercentEscape(channel);
 }

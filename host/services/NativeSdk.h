@@ -61,8 +61,9 @@ class NativeSdk {
     static std::string GetChannelName();
     // base + path + "act=" + act + "&uid=" + uid + "&channel=" + channel, each value
     // percent-escaped (RFC 3986 unreserved characters kept).
-    static std::string BuildShareLink(const std::string& base, const std::string& path, const std::string& act,
-                                      const std::string& uid, const std::string& channel);
+    static std::string BuildShareLink(const std::string& base, const std::string& path,
+                                      const std::string& act, const std::string& uid,
+                                      const std::string& channel);
     static std::string PercentEscape(const std::string& text);
     // The link with the uid's value hidden, for the log.
     static std::string RedactLink(const std::string& url);

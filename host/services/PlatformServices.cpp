@@ -83,7 +83,8 @@ void RestoreGameTime(Video& video) {
 }
 
 void RaiseEnded(bool success, const std::string& key) {
-    HostLog::Plain(fmt::format("[services] rewarded video '{}' ended: {}", key, success ? "success" : "failure"));
+    HostLog::Plain(
+        fmt::format("[services] rewarded video '{}' ended: {}", key, success ? "success" : "failure"));
     // A snapshot: listeners may add or remove listeners, also themselves.
     auto snapshot = State().listeners;
     for (auto& slot : snapshot) {
@@ -104,6 +105,7 @@ void EndVideo(bool success) {
     Video& video = State().video;
     if (!video.playing) return;
     std::string key = std::move(video.key);
+    video.key.clear();
     std::string placement = std::move(video.nativePlacement);
     video.playing = false;
     video.secondsLeft = 0;
@@ -127,7 +129,8 @@ bool PlatformServices::ShowRewardedVideo(const std::string& key) {
         return false;
     }
     if (s.video.playing) {
-        HostLog::Warning(fmt::format("[services] rewarded video '{}' refused: '{}' still plays", key, s.video.key));
+        HostLog::Warning(
+            fmt::format("[services] rewarded video '{}' refused: '{}' still plays", key, s.video.key));
         return false;
     }
     ++s.shown[key];
@@ -206,6 +209,13 @@ void PlatformServices::RemoveVideoEndedListener(int id) {
             return;
         }
     }
+}
+
+bool PlatformServices::HasVideoEndedListener(int id) {
+    for (auto& slot : State().listeners) {
+        if (slot->id == id) return true;
+    }
+    return false;
 }
 
 size_t PlatformServices::VideoEndedListenerCount() {

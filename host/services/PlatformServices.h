@@ -56,6 +56,7 @@ class PlatformServices {
     static int AddVideoEndedListener(VideoEndedListener listener);
     static void RemoveVideoEndedListener(int id);
     static size_t VideoEndedListenerCount();
+    static bool HasVideoEndedListener(int id);
 
     // Scripted answers; a key without one plays the real countdown.
     static void ScriptAnswer(const std::string& key, ScriptedAnswer answer);
