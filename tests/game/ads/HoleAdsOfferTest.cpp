@@ -24,6 +24,7 @@ class HoleAdsOfferTest : public adstest::AdsTest {
     void SetUp() override {
         AdsTest::SetUp();
         HoleAdsOffer::SetBonusMarkerShower([this] { ++markers_; });
+        Gulpan::SDKHandler::Instance();
         panel_ = host::GameObject::Create("UiHoleAdsPanel")->AddComponent<OfferPanel>();
         CommonData::closeAwardCount = 2;
         CommonData::closeAward = true;
