@@ -77,6 +77,13 @@ TEST_F(PlatformServicesTest, ClosingAVideoEarlyIsAFailureAndGivesGameTimeBack) {
     EXPECT_EQ(heard_.size(), 1u) << "one answer per video";
 }
 
+TEST_F(PlatformServicesTest, AScaleSetWhileTheVideoPlaysIsKeptWhenItEnds) {
+    ASSERT_TRUE(PlatformServices::ShowRewardedVideo("jinbi"));
+    engine_.SetTimeScale(0.25f);  // a pause panel's own choice meanwhile
+    PlatformServices::CloseVideo();
+    EXPECT_EQ(engine_.timeScale(), 0.25f);
+}
+
 TEST_F(PlatformServicesTest, ScriptedAnswersArriveAfterTheirDelayOrNever) {
     struct Case {
         Outcome outcome;
