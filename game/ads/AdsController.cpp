@@ -1,5 +1,7 @@
 #include "game/ads/AdsController.h"
 
+#include <cstdint>
+
 #include "framework/core/EventControl.h"
 #include "framework/core/Log.h"
 #include "game/ads/AdsManager.h"
@@ -39,7 +41,7 @@ void AdsController::Handler(const std::string& adsType, bool state) {
     tmpItem = ads->GetAdsItemByAdsName(adsType);
     if (!tmpItem.Empty() && tmpItem.ShowType == AdsShowType::Video) {
         UserData& data = HoleDataMgr::UserData;
-        data.CurrRwCompletion[2] += 1;
+        if (data.CurrRwCompletion[2] < INT32_MAX) data.CurrRwCompletion[2] += 1;
         EventControl::Dispatch(nullptr, "LookVideoRefPanel");
         // Read again: a listener may have changed the profile.
         UserData& now = HoleDataMgr::UserData;

@@ -70,6 +70,8 @@ void WechatAdsManager::SetIconFetcher(IconFetcher fetcher) {
 
 bool WechatAdsManager::IsSafeAppId(const std::string& appId) {
     if (appId.empty() || appId.size() > 64) return false;
+    // The id is also a preferences key: never one the profile uses.
+    if (appId == "HoleUserData") return false;
     return std::all_of(appId.begin(), appId.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                c == '-';

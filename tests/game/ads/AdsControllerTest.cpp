@@ -171,6 +171,10 @@ TEST_F(PlacementTest, TheFifthVideoFinishesTheVideoTaskUnlessItWasClaimed) {
     EXPECT_EQ(Profile().CurrRwCompletion[2], 8) << "claimed: the count keeps rising";
     EXPECT_EQ(Profile().CurrRwLevelsOver[2], 3);
     EXPECT_EQ(Lines(), std::vector<std::string>(3, "LookVideoRefPanel"));
+
+    Profile().CurrRwCompletion[2] = INT32_MAX;
+    AdsManager::Instance()->AdsCallback("kaiping", "");
+    EXPECT_EQ(Profile().CurrRwCompletion[2], INT32_MAX) << "held at the limit instead of wrapping";
 }
 
 TEST_F(PlacementTest, TheDispatcherLogsThePlacementAndItsSuccessFlag) {

@@ -120,7 +120,7 @@ TEST_F(WechatAdsManagerTest, IconsAreCachedInsideTheDataFolderAndUnsafeAppIdsAre
     const std::filesystem::path file = manager_->imageDict.at(0).second.file;
     EXPECT_EQ(file, DataFolder() / WechatAdsManager::kIconFolder / "wx_ok.png");
     EXPECT_TRUE(std::filesystem::exists(file));
-    for (const char* bad : {"..", "../x", "a/b", "", "x\ny", "wx.a"})
+    for (const char* bad : {"..", "../x", "a/b", "", "x\ny", "wx.a", "HoleUserData"})
         EXPECT_TRUE(WechatAdsManager::IconPath(bad).empty()) << bad;
 }
 
