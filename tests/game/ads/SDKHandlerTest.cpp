@@ -65,13 +65,13 @@ TEST_F(SDKHandlerTest, AnEmptyMiniProgramListIsOnlyLogged) {
 
 TEST_F(SDKHandlerTest, TheDownloadedListIsNeverWrittenToTheLog) {
     const std::string list =
-        R"({"code":0,"codemsg":"token=SECRET-TOKEN","data":[{"app_id":"wx_alpha","icon":"https://cdn.test/a.png?sig=SIG123","user_name":"gh_alpha"}]})";
+        R"({"code":0,"codemsg":"token=SECRET-TOKEN","data":[{"app_id":"wx_alpha","icon":"https://cdn.test/a.png?sig=SIG123","user_name":"acct_alpha"}]})";
     SDKHandler::Instance()->WeChatInitData(list);
     ASSERT_NE(Gulpan::WechatAdsManager::Existing(), nullptr);
     ASSERT_TRUE(Gulpan::WechatAdsManager::Existing()->initData);
     EXPECT_EQ(Gulpan::WechatAdsManager::Existing()->initData->data.size(), 1u);
     EXPECT_TRUE(log_.Contains("wechat init "));
-    for (const char* secret : {"SECRET-TOKEN", "SIG123", "gh_alpha", "cdn.test"})
+    for (const char* secret : {"SECRET-TOKEN", "SIG123", "acct_alpha", "cdn.test"})
         EXPECT_FALSE(log_.Contains(secret)) << secret;
 }
 

@@ -25,7 +25,7 @@ struct FakeDownloads {
 };
 
 std::string Entry(const std::string& appId, const std::string& icon = "https://cdn.test/i.png") {
-    return R"({"app_id":")" + appId + R"(","icon":")" + icon + R"(","user_name":"gh_)" + appId + R"("})";
+    return R"({"app_id":")" + appId + R"(","icon":")" + icon + R"(","user_name":"acct_)" + appId + R"("})";
 }
 
 std::string List(const std::vector<std::string>& entries) {
@@ -69,7 +69,7 @@ TEST_F(WechatAdsManagerTest, AUsedIconIsNotOfferedAgainTheSameDayAndTheNextOneIs
     EXPECT_TRUE(manager_->TodayIsShowed("wx_a"));
     ASSERT_EQ(host::NativeSdk::Recorded().wechatJumps.size(), 1u);
     EXPECT_EQ(host::NativeSdk::Recorded().wechatJumps[0],
-              std::make_pair(std::string("wx_a"), std::string("gh_wx_a")));
+              std::make_pair(std::string("wx_a"), std::string("acct_wx_a")));
 
     manager_->OnApplicationPause(true);
     EXPECT_EQ(rewards, 0);

@@ -50,7 +50,7 @@ TEST_F(NativeSdkTest, AnswersArePhoneDefaultsWithAdsOffUntilScripted) {
     EXPECT_FALSE(NativeSdk::IsShowAds("mingripifu"));
     EXPECT_FALSE(NativeSdk::hasNotchInScreen());
     EXPECT_EQ(NativeSdk::GetChannelName(), "aaa");
-    EXPECT_EQ(NativeSdk::GetMetaValue("UMENG_CHANNEL"), "");
+    EXPECT_EQ(NativeSdk::GetMetaValue("STORE_CHANNEL"), "");
     EXPECT_FALSE(NativeSdk::CanShowWechatAds());
     EXPECT_FALSE(NativeSdk::IsShowNembraAds());
     EXPECT_EQ(NativeSdk::GetNembraAdsInfo(), "");
@@ -60,14 +60,14 @@ TEST_F(NativeSdkTest, AnswersArePhoneDefaultsWithAdsOffUntilScripted) {
     script.readyPlacements = {"mingripifu"};
     script.notch = true;
     script.channelName = "vivo";
-    script.metaValues["UMENG_CHANNEL"] = "store";
+    script.metaValues["STORE_CHANNEL"] = "store";
     script.wechatAds = true;
     EXPECT_EQ(NativeSdk::GetAdsConfig(), 2);
     EXPECT_TRUE(NativeSdk::IsShowAds("mingripifu"));
     EXPECT_FALSE(NativeSdk::IsShowAds("qugaunggao"));
     EXPECT_TRUE(NativeSdk::hasNotchInScreen());
     EXPECT_EQ(NativeSdk::GetChannelName(), "vivo");
-    EXPECT_EQ(NativeSdk::GetMetaValue("UMENG_CHANNEL"), "store");
+    EXPECT_EQ(NativeSdk::GetMetaValue("STORE_CHANNEL"), "store");
     EXPECT_TRUE(NativeSdk::CanShowWechatAds());
 }
 
