@@ -22,6 +22,8 @@
 #include "game/match/HoleDataMgr.h"
 #include "game/match/MatchRunner.h"
 #include "game/match/PlayerPool.h"
+#include "game/match/SoundManager.h"
+#include "host/audio/AudioSystem.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
@@ -175,10 +177,12 @@ int StartUpStatus() {
 }
 
 // The subsystems, the start scene and its start-up; non-zero when the start-up stopped.
-int StartEngine(host::Engine& engine) {
+int StartEngine(host::Engine& engine, host::AudioMode audio) {
     // The world and the input latch exist before the first scene, so its colliders register.
     engine.AddSubsystem<host::PhysicsWorld>();
     engine.AddSubsystem<host::InputSystem>();
+    // Headless runs open no sound device but keep the sources' bookkeeping.
+    engine.AddSubsystem<host::AudioSystem>(audio);
     engine.SetSceneLoader(std::make_unique<host::ContentSceneLoader>());
     if (!engine.LoadSceneNow(kStartScene)) {
         host::HostLog::Error(fmt::format("[app] the start scene '{}' could not be loaded from {}",
@@ -192,7 +196,7 @@ int RunHeadless(const Options& options) {
     host::EngineOptions engineOptions;
     if (options.seed) engineOptions.seed = *options.seed;
     host::Engine engine(engineOptions);
-    if (int status = StartEngine(engine); status != 0) return status;
+    if (int status = StartEngine(engine, host::AudioMode::Null); status != 0) return status;
     std::optional<long long> budget;
     if (options.frames) {
         budget = *options.frames;
@@ -258,6 +262,8 @@ class WindowedMatches {
             return false;
         }
         running_ = true;
+        // The music runs through the matches; the sound manager obeys the profile's switch.
+        if (index_ == 1) Gulpan::SoundManager::PlayBgSound();
         frames_ = 0;
         matchTime_ = 0;
         wallStart_ = std::chrono::steady_clock::now();
@@ -298,7 +304,7 @@ int RunWindowed(const Options& options) {
     host::EngineOptions engineOptions;
     if (options.seed) engineOptions.seed = *options.seed;
     host::Engine engine(engineOptions);
-    if (int status = StartEngine(engine); status != 0) return status;
+    if (int status = StartEngine(engine, host::AudioMode::Device); status != 0) return status;
     // The frame that finishes the start-up's own scene load, so that it cannot replace the
     // first match's scene.
     engine.Step(kFrameTime);
