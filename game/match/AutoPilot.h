@@ -5,6 +5,7 @@
 // greedy and how bold it is comes from its seed, so that runs over seeds spread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "host/core/Math.h"
@@ -55,8 +56,12 @@ class AutoPilot {
     host::Vector2 Decide(BasePlayer* hole);
     // How far it looks for objects to swallow.
     float SightRange() const { return 20 + 100 * temper_.skill; }
+    // How often, at a look, a bot of this skill leaves its finger resting on the centre.
+    static float RestChance(float skill);
 
   private:
+    static constexpr int kCells = 16;  // the sweep's grid over the map, per side
+    static int CellOf(host::Vector2 p);
     uint64_t Next();
     float Uniform(float lo, float hi);
     BaseBuilding* PickObject(BasePlayer* hole);
@@ -74,6 +79,7 @@ class AutoPilot {
     host::Ref<BaseBuilding> given_;  // the object last given up on
     host::Vector2 wanderTo_{0, 0};
     int wanderLeft_ = 0;
+    std::array<int, kCells * kCells> cells_{};  // score left per cell, while sweeping
 };
 
 }  // namespace Gulpan
