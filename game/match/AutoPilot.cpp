@@ -55,10 +55,24 @@ AutoPilot::AutoPilot(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x63
     // Alone on the map nobody else sets the pace: the solo grades measure how much of the city a
     // hole can take, so the bot plays there as one who has learnt the controls.
     if (CommonData::GameMode() == kSoloMode) temper_.skill = kSoloSkill + (1 - kSoloSkill) * temper_.skill;
+    FillWorth();
 }
 
 AutoPilot::AutoPilot(uint64_t seed, const Temper& temper) : AutoPilot(seed) {
     temper_ = temper;
+    FillWorth();
+}
+
+void AutoPilot::FillWorth() {
+    // Scores are small whole numbers: their weights are worked out once, not at every look.
+    for (size_t i = 0; i < worth_.size(); ++i)
+        worth_[i] = std::pow(static_cast<float>(std::max<size_t>(i, 1)), temper_.greed);
+}
+
+float AutoPilot::Worth(int score) const {
+    const int s = std::max(score, 1);
+    return static_cast<size_t>(s) < worth_.size() ? worth_[static_cast<size_t>(s)]
+                                                  : std::pow(static_cast<float>(s), temper_.greed);
 }
 
 int AutoPilot::CellOf(host::Vector2 p) {
@@ -96,30 +110,32 @@ BaseBuilding* AutoPilot::PickObject(BasePlayer* hole) {
     targetTime_ = 0;
 
     // Alone on the map the bot sweeps: an object is worth what lies around it too, so the hole
-    // works through the richest streets instead of hopping between single prizes.
+    // works through the richest streets instead of hopping between single prizes. One walk over
+    // the list fills the cells and keeps what is in sight.
     const bool sweep = CommonData::GameMode() == kSoloMode;
-    if (sweep) {
-        cells_.fill(0);
-        for (const host::Ref<BaseBuilding>& ref : hole->ChaseBuildings) {
-            BaseBuilding* b = ref.Get();
-            if (Takeable(b, radius)) cells_[CellOf(Flat(b->transform()->position()))] += b->Score;
-        }
+    if (sweep) cells_.fill(0);
+    const float sight = SightRange();
+    const BaseBuilding* given = given_.Get();
+    seen_.clear();
+    for (const host::Ref<BaseBuilding>& ref : hole->ChaseBuildings) {
+        BaseBuilding* b = ref.Get();
+        if (!Takeable(b, radius)) continue;
+        const host::Vector2 p = Flat(b->transform()->position());
+        const int cell = CellOf(p);
+        if (sweep) cells_[static_cast<size_t>(cell)] += b->Score;
+        if (b == given) continue;
+        const float d = glm::length(p - at);
+        if (d <= sight) seen_.push_back({b, d, cell});
     }
     BaseBuilding* best = nullptr;
     float bestValue = 0;
-    const float sight = SightRange();
-    for (const host::Ref<BaseBuilding>& ref : hole->ChaseBuildings) {
-        BaseBuilding* b = ref.Get();
-        if (!Takeable(b, radius) || b == given_.Get()) continue;
-        const host::Vector2 p = Flat(b->transform()->position());
-        const float d = glm::length(p - at);
-        if (d > sight) continue;
-        float worth = std::pow(static_cast<float>(std::max(b->Score, 1)), temper_.greed);
-        if (sweep) worth += kSweepWeight * static_cast<float>(cells_[CellOf(p)]);
-        const float value = worth / (d + 2);
+    for (const Seen& s : seen_) {
+        float worth = Worth(s.building->Score);
+        if (sweep) worth += kSweepWeight * static_cast<float>(cells_[static_cast<size_t>(s.cell)]);
+        const float value = worth / (s.distance + 2);
         if (value > bestValue) {
             bestValue = value;
-            best = b;
+            best = s.building;
         }
     }
     target_ = best;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
@@ -62,6 +63,8 @@ class AutoPilot {
   private:
     static constexpr int kCells = 16;  // the sweep's grid over the map, per side
     static int CellOf(host::Vector2 p);
+    void FillWorth();
+    float Worth(int score) const;  // an object's score weighed by greed
     uint64_t Next();
     float Uniform(float lo, float hi);
     BaseBuilding* PickObject(BasePlayer* hole);
@@ -80,6 +83,13 @@ class AutoPilot {
     host::Vector2 wanderTo_{0, 0};
     int wanderLeft_ = 0;
     std::array<int, kCells * kCells> cells_{};  // score left per cell, while sweeping
+    std::array<float, 64> worth_{};             // Worth of the scores below 64
+    struct Seen {
+        BaseBuilding* building;
+        float distance;
+        int cell;
+    };
+    std::vector<Seen> seen_;  // what one look found in sight, kept to save allocations
 };
 
 }  // namespace Gulpan
