@@ -78,8 +78,9 @@ float AutoPilot::Worth(int score) const {
 int AutoPilot::CellOf(host::Vector2 p) {
     const float half = CommonData::BoundaryDistance;
     auto index = [&](float v) {
-        const int i = static_cast<int>((v + half) / (2 * half) * kCells);
-        return std::clamp(i, 0, kCells - 1);
+        const float f = (v + half) / (2 * half) * kCells;
+        if (!(f > 0)) return 0;  // also a position gone bad (NaN)
+        return f < kCells - 1 ? static_cast<int>(f) : kCells - 1;
     };
     return index(p.y) * kCells + index(p.x);
 }

@@ -2,7 +2,8 @@
 // down on the screen and drags it the way it wants to go, and the joystick turns that into
 // the hole's movement. Every few frames it picks a heading: away from a bigger hole that
 // comes close, at a smaller hole nearby, else at the best object that fits the mouth. How
-// greedy and how bold it is comes from its seed, so that runs over seeds spread.
+// greedy and how bold it is comes from its seed, so that runs over seeds spread. Alone on the
+// map (the solo mode) it plays skilled and sweeps the parts of the map with the most left.
 #pragma once
 
 #include <array>
