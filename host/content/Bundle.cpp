@@ -342,6 +342,7 @@ std::shared_ptr<Bundle> Bundle::LoadFromMemory(std::vector<uint8_t> bytes, const
             HostLog::Error(line);
         return nullptr;
     };
+    if (bytes.empty()) return fail("an empty file, not a bundle");
     if (bytes.size() > kMaxFileBytes) return fail("too large");
     auto archive = std::make_shared<BundleRequest::Archive>();
     archive->bytes = std::move(bytes);
@@ -430,7 +431,7 @@ std::vector<std::shared_ptr<const Asset>> Bundle::LoadAllAssets() {
 std::shared_ptr<BundleRequest> Bundle::StartRequest(std::vector<BundleEntryInfo> entries, bool single,
                                                     std::string missing) {
     auto request = std::make_shared<BundleRequest>();
-    request->bundle_ = weak_from_this();
+    request->bundle_ = shared_from_this();
     request->archive_ = archive_;
     request->single_ = single;
     request->entries_ = std::move(entries);
@@ -467,7 +468,7 @@ std::shared_ptr<BundleRequest> Bundle::LoadAllAssetsAsync() {
 
 bool BundleRequest::Step() {
     if (done_) return false;
-    auto bundle = bundle_.lock();
+    std::shared_ptr<Bundle> bundle = bundle_;
     auto finish = [&](std::string problem) {
         if (!problem.empty()) {
             error_ = problem;
@@ -476,6 +477,7 @@ bool BundleRequest::Step() {
         progress_ = 1;
         done_ = true;
         archive_.reset();
+        bundle_.reset();
         return false;
     };
     if (!bundle || !bundle->loaded())

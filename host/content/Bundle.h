@@ -78,7 +78,7 @@ class BundleRequest {
 
   private:
     friend class Bundle;
-    std::weak_ptr<Bundle> bundle_;
+    std::shared_ptr<Bundle> bundle_;  // kept until done
     std::shared_ptr<Archive> archive_;
     std::vector<BundleEntryInfo> entries_;
     bool single_ = true;
