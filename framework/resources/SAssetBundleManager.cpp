@@ -147,7 +147,7 @@ host::Routine SAssetBundleManager::LoadAssetAsyncRoutine(std::string file, std::
     if (!request->isDone()) {
         callBack(nullptr, request->progress());
         if (!self.IsUsable()) co_return;
-        co_await host::WaitUntil{[request] { return request->isDone(); }};
+        while (!request->isDone()) co_await host::NextFrame{};
         if (!self.IsUsable()) co_return;
     }
     const float progress = request->progress();
@@ -178,7 +178,7 @@ host::Routine SAssetBundleManager::LoadAllAssetsAsyncRoutine(std::string file, L
     if (!request->isDone()) {
         callBack({}, request->progress());
         if (!self.IsUsable()) co_return;
-        co_await host::WaitUntil{[request] { return request->isDone(); }};
+        while (!request->isDone()) co_await host::NextFrame{};
         if (!self.IsUsable()) co_return;
     }
     const float progress = request->progress();

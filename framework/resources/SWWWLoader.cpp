@@ -16,7 +16,7 @@ void Report(const host::WebRequest& request, const SWWWLoader::CallBack& callBac
 }
 
 host::Routine Download(std::shared_ptr<host::WebRequest> request, SWWWLoader::CallBack callBack) {
-    co_await host::WaitUntil{[request] { return request->isDone(); }};
+    while (!request->isDone()) co_await host::NextFrame{};
     Report(*request, callBack);
 }
 
@@ -31,7 +31,7 @@ host::Routine RepeatDownload(std::shared_ptr<host::WebRequest> request, float in
         else
             co_await host::NextFrame{};
     }
-    co_await host::WaitUntil{[request] { return request->isDone(); }};
+    while (!request->isDone()) co_await host::NextFrame{};
     Report(*request, callBack);
 }
 

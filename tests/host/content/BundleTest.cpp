@@ -23,7 +23,8 @@ class BundleTest : public contenttest::ContentFixture {
     static std::shared_ptr<Bundle> Open(const BundleWriter& w, std::string* error = nullptr) {
         return Bundle::LoadFromMemory(w.Bytes(), "test.ld", error);
     }
-    static std::shared_ptr<Bundle> OpenIndex(const BundleWriter& w, const std::string& index, std::string* error) {
+    static std::shared_ptr<Bundle> OpenIndex(const BundleWriter& w, const std::string& index,
+                                             std::string* error) {
         return Bundle::LoadFromMemory(w.Bytes(&index), "test.ld", error);
     }
 };
@@ -39,7 +40,8 @@ class Blob : public Asset {
 
 TEST_F(BundleTest, AssetsAreFoundByNameWhateverTheLetterCaseAndDecodedFromTheirBytes) {
     BundleWriter w;
-    w.Asset("Coin", "Prefab", R"({ "children": [{ "name": "Shine" }] })", ".json").Asset("score", "TextAsset", "a,b\n");
+    w.Asset("Coin", "Prefab", R"({ "children": [{ "name": "Shine" }] })", ".json")
+        .Asset("score", "TextAsset", "a,b\n");
     auto bundle = Open(w);
     ASSERT_TRUE(bundle);
     EXPECT_TRUE(bundle->Contains("Coin"));
@@ -98,8 +100,8 @@ TEST_F(BundleTest, BadFilesAreRefusedWithOneLineAndNeverServed) {
         {"index not an object", indexed("[1]"), "bad index"},
         {"no format", indexed(R"({"assets": []})"), "format"},
         {"assets not a list", indexed(R"({"format": 1, "assets": {}})"), "must be a list"},
-        {"entry without type", indexed(R"({"format": 1, "assets": [{"name": "a", "path": "assets/score.txt"}]})"),
-         "lacks"},
+        {"entry without type",
+         indexed(R"({"format": 1, "assets": [{"name": "a", "path": "assets/score.txt"}]})"), "lacks"},
         {"path climbing out",
          indexed(R"({"format": 1, "assets": [{"name": "a", "path": "../score.txt", "type": "TextAsset"}]})"),
          "outside the archive"},
@@ -107,13 +109,15 @@ TEST_F(BundleTest, BadFilesAreRefusedWithOneLineAndNeverServed) {
          indexed(R"({"format": 1, "assets": [{"name": "a", "path": "/etc/passwd", "type": "TextAsset"}]})"),
          "outside the archive"},
         {"backslash path",
-         indexed(R"({"format": 1, "assets": [{"name": "a", "path": "assets\\score.txt", "type": "TextAsset"}]})"),
+         indexed(
+             R"({"format": 1, "assets": [{"name": "a", "path": "assets\\score.txt", "type": "TextAsset"}]})"),
          "outside the archive"},
         {"the index itself",
          indexed(R"({"format": 1, "assets": [{"name": "a", "path": "bundle.json", "type": "TextAsset"}]})"),
          "outside the archive"},
         {"missing entry",
-         indexed(R"({"format": 1, "assets": [{"name": "a", "path": "assets/gone.txt", "type": "TextAsset"}]})"),
+         indexed(
+             R"({"format": 1, "assets": [{"name": "a", "path": "assets/gone.txt", "type": "TextAsset"}]})"),
          "which is missing"},
         {"duplicate names", indexed(R"({"format": 1, "assets": [
              {"name": "Coin", "path": "assets/score.txt", "type": "TextAsset"},
@@ -151,9 +155,10 @@ TEST_F(BundleTest, AFileThatCannotBeReadIsRefusedByName) {
 }
 
 TEST_F(BundleTest, DecodersRegisteredBesideThePathLoadersServeBundlesAndUnknownTypesAreRefused) {
-    Resources::RegisterDecoder<Blob>({".blob"}, [](std::span<const uint8_t> bytes, std::string_view, std::string*) {
-        return std::make_shared<Blob>(bytes.size());
-    });
+    Resources::RegisterDecoder<Blob>({".blob"},
+                                     [](std::span<const uint8_t> bytes, std::string_view, std::string*) {
+                                         return std::make_shared<Blob>(bytes.size());
+                                     });
     EXPECT_EQ(Resources::DecoderTypeForExtension(".blob"), "Blob");
     EXPECT_EQ(Resources::DecoderTypeForExtension(".json"), "Prefab");
     EXPECT_EQ(Resources::DecoderTypeForExtension(".nope"), "");
@@ -250,9 +255,10 @@ TEST_F(BundleTest, TheManifestListsEveryLevelOfDependenciesInAStableOrder) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetAllDependencies("c.ld"), manifest->GetAllDependencies("c.ld"));
 
-    for (const char* bad : {"[]", R"({"bundles": {}})", R"({"bundles": [{"name": "a.ld"}, {"name": "a.ld"}]})",
-                            R"({"bundles": [{"name": "a.ld", "dependencies": ["x.ld"]}]})",
-                            R"({"bundles": [{"name": "a.ld", "dependencies": [3]}]})"}) {
+    for (const char* bad :
+         {"[]", R"({"bundles": {}})", R"({"bundles": [{"name": "a.ld"}, {"name": "a.ld"}]})",
+          R"({"bundles": [{"name": "a.ld", "dependencies": ["x.ld"]}]})",
+          R"({"bundles": [{"name": "a.ld", "dependencies": [3]}]})"}) {
         std::string error;
         EXPECT_FALSE(AssetBundleManifest::Parse(bad, &error)) << bad;
         EXPECT_NE(error.find("manifest"), std::string::npos) << bad;
