@@ -30,7 +30,7 @@ std::string Text(const UObject& asset) {
 // Bundles in <data>/Windows with a manifest: a and b depend on c; shop holds "Coin", bank "coin".
 class SResourcesTest : public ::testing::Test {
   protected:
-    SResourcesTest() {
+    SResourcesTest() : previousRoot_(host::Resources::ContentRoot()) {
         host::Resources::SetContentRoot(std::filesystem::path(GULPAN_TEST_FIXTURES) / "host_content");
         host::Application::SetPersistentDataPath(data.path());
         SAssetBundleManager::SetAssetBundlePath((data.path() / "Windows").string());
@@ -49,7 +49,11 @@ class SResourcesTest : public ::testing::Test {
         Write("atlas.ld", BundleWriter().Asset("one", "TextAsset", "1").Asset("two", "TextAsset", "2"));
         Write("scenes.u3d", BundleWriter().Scene("Harbour", R"({ "objects": [{ "name": "Pier" }] })"));
     }
-    ~SResourcesTest() override { SPathTools::PlatformFolderName.clear(); }
+    ~SResourcesTest() override {
+        SPathTools::PlatformFolderName.clear();
+        host::Application::SetPersistentDataPath({});
+        host::Resources::SetContentRoot(previousRoot_);
+    }
 
     void Manifest(const std::string& json) {
         Write("Windows", BundleWriter().Asset("AssetBundleManifest", "AssetBundleManifest", json, ".json"));
@@ -64,6 +68,7 @@ class SResourcesTest : public ::testing::Test {
         return r && r->ResLoader() ? r->ResLoader()->bundle() : nullptr;
     }
 
+    std::filesystem::path previousRoot_;
     platformtest::TempFolder data;
     testsupport::LogCapture log;
     host::Engine engine;
