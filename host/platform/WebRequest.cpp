@@ -55,7 +55,7 @@ struct WebRequest::Impl : FrameSubsystem {
             curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &code);
             r->responseCode_ = code;
             std::string error;
-            if (r->tooLarge_)
+            if (r->tooLarge_ || msg->data.result == CURLE_FILESIZE_EXCEEDED)
                 error = fmt::format("the response is over {} bytes", r->options_.maxBytes);
             else if (msg->data.result != CURLE_OK)
                 error = curl_easy_strerror(msg->data.result);
