@@ -88,8 +88,9 @@ TEST_F(SResourcesTest, LoadingFromBuiltInResourcesNeverTouchesTheBundleManager) 
 
 TEST_F(SResourcesTest, TheManagerStartsByLoadingTheManifestNamedLikeThePlatformFolder) {
     EXPECT_TRUE(Manager());
-    EXPECT_TRUE(log.Contains("第一步:加载AssetBundleManifest: Windows"));
-    EXPECT_TRUE(log.Contains("AassetBundle File Load : " + (data.path() / "Windows" / "Windows").string()));
+    EXPECT_TRUE(log.Contains("[Debug] 第一步:加载AssetBundleManifest: Windows"));
+    EXPECT_TRUE(log.Contains("[Critical] AassetBundle File Load : " +
+                             (data.path() / "Windows" / "Windows").string()));
     ASSERT_TRUE(SAssetBundleManifestLoader::Instance()->IsLoaded());
     EXPECT_EQ(SAssetBundleManifestLoader::Instance()->GetAllDependencies("a.ld"),
               (std::vector<std::string>{"c.ld"}));
@@ -113,7 +114,7 @@ TEST_F(SResourcesTest, PathsNameABundleAndAnAssetInLowerCase) {
     SResources::GetBundleNameAndResNameByResPath("NoSlash", bundle, res);
     EXPECT_EQ(bundle, "");
     EXPECT_EQ(res, "");
-    EXPECT_TRUE(log.Contains("GetBundleNameAndResNameByResPath NoSlash Is Error..."));
+    EXPECT_TRUE(log.Contains("[Error] GetBundleNameAndResNameByResPath NoSlash Is Error..."));
     EXPECT_FALSE(SResources::Load("NoSlash", LoadType::AssetBundle));
     EXPECT_EQ(SResources::GetBundleNameByFolderPath("Atlas/"), "atlas");
     EXPECT_EQ(SResources::GetBundleNameByFolderPath("Atlas/HoleSkin/"), "atlas.holeskin");
@@ -138,7 +139,7 @@ TEST_F(SResourcesTest, ADependencyStaysLoadedUntilItsLastUserIsUnloaded) {
     SResources::UnLoadAssetBundle("B/beta", true);
     EXPECT_FALSE(Manager()->IsLoadAssetBundle("c.ld"));
     EXPECT_FALSE(cFile->loaded());
-    EXPECT_TRUE(log.Contains("AssetBundle UnLoad c.ld"));
+    EXPECT_TRUE(log.Contains("[Critical] AssetBundle UnLoad c.ld"));
     EXPECT_TRUE(Manager()->RegisteredBundles().empty());
 }
 
@@ -157,7 +158,7 @@ TEST_F(SResourcesTest, LoadingABundleTwiceLogsAndGivesTheSameManager) {
     ASSERT_TRUE(first);
     EXPECT_FALSE(log.Contains("SAssetBundleRelationManager have contain bundle name == a.ld"));
     EXPECT_EQ(Manager()->LoadAssetBundle("a.ld"), first);
-    EXPECT_EQ(log.Count("SAssetBundleRelationManager have contain bundle name == a.ld"), 1);
+    EXPECT_EQ(log.Count("[Warning] SAssetBundleRelationManager have contain bundle name == a.ld"), 1);
     EXPECT_EQ(Manager()->FindRelation("c.ld")->ReferBundleList, (std::vector<std::string>{"a.ld"}));
 }
 
@@ -255,7 +256,7 @@ TEST_F(SResourcesTest, AnAsyncLoadAllReportsProgressThenEveryAsset) {
 TEST_F(SResourcesTest, FailuresAreLoggedAndAnsweredWithNone) {
     // A bundle file that is not there stays registered without a loader.
     EXPECT_FALSE(SResources::Load("Missing/thing", LoadType::AssetBundle));
-    EXPECT_TRUE(log.Contains("bundle file is not exist == missing.ld"));
+    EXPECT_TRUE(log.Contains("[Error] bundle file is not exist == missing.ld"));
     ASSERT_TRUE(Manager()->IsLoadAssetBundle("missing.ld"));
     EXPECT_FALSE(Manager()->FindRelation("missing.ld")->ResLoader());
     EXPECT_FALSE(SResources::Load("Missing/thing", LoadType::AssetBundle));
@@ -267,10 +268,10 @@ TEST_F(SResourcesTest, FailuresAreLoggedAndAnsweredWithNone) {
     EXPECT_EQ(calls, 1);
     // An asset the bundle lacks.
     EXPECT_FALSE(SResources::Load("Bank/gold", LoadType::AssetBundle));
-    EXPECT_TRUE(log.Contains("res not contain"));
+    EXPECT_TRUE(log.Contains("[Warning] res not contain"));
     // Releasing what is not cached.
     SResources::UnLoadAssetBundleRes("Bank/gold", true);
-    EXPECT_TRUE(log.Contains("release object name is not exit == gold"));
+    EXPECT_TRUE(log.Contains("[Warning] release object name is not exit == gold"));
 }
 
 TEST_F(SResourcesTest, AFileThatIsNotABundleIsRefusedLikeAMissingOne) {
@@ -332,7 +333,7 @@ TEST_F(SResourcesTest, BundleFilesAreSearchedInTheBundleFolderThenThePlatformFol
     const auto other = data.path() / "elsewhere";
     std::filesystem::create_directories(other);
     SAssetBundleManager::SetAssetBundlePath(other.string());
-    EXPECT_TRUE(log.Contains("AssetBundle Path: " + other.string()));
+    EXPECT_TRUE(log.Contains("[Debug] AssetBundle Path: " + other.string()));
     SAssetBundleManager::SetAssetBundlePath("");
     EXPECT_EQ(SAssetBundleManager::AssetBundlePath(), other.string());
     EXPECT_EQ(SAssetBundleLoader::LocateBundleFile("bank.ld"),
@@ -386,7 +387,7 @@ TEST_F(SResourcesTest, AnAsyncSceneLoadCallsBackOnceWhenTheSceneIsActive) {
     });
     Frames(5);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(log.Count("Load Scene Async Finish: Other"), 1);
+    EXPECT_EQ(log.Count("[Critical] Load Scene Async Finish: Other"), 1);
     // An unknown scene never finishes.
     SSceneManager::LoadSceneAsync("Nowhere", [&] { ++finished; });
     Frames(5);
@@ -395,6 +396,6 @@ TEST_F(SResourcesTest, AnAsyncSceneLoadCallsBackOnceWhenTheSceneIsActive) {
 
 TEST_F(SResourcesTest, DebuggerLogsEachAssetByName) {
     SResources::Debugger(SResources::LoadAll("Atlas/", LoadType::AssetBundle));
-    EXPECT_TRUE(log.Contains("obj: one"));
+    EXPECT_TRUE(log.Contains("[Debug] obj: one"));
     EXPECT_TRUE(log.Contains("obj: two"));
 }
