@@ -10,37 +10,44 @@
 namespace NembraEngine {
 namespace {
 
-void Report(const host::WebRequest& request, const SWWWLoader::CallBack& callBack) {
-    if (!request.error().empty()) Log::Error(request.error());
-    if (callBack) callBack(request);
-}
+// Member routines of an object their frame keeps alive (clang 14 miscompiles free coroutines
+// under the fuzzing sanitizers).
+struct Download {
+    std::shared_ptr<host::WebRequest> request;
+    SWWWLoader::CallBack callBack;
+    float interval = 0;
 
-host::Routine Download(std::shared_ptr<host::WebRequest> request, SWWWLoader::CallBack callBack) {
-    while (!request->isDone()) co_await host::NextFrame{};
-    Report(*request, callBack);
-}
-
-host::Routine RepeatDownload(std::shared_ptr<host::WebRequest> request, float interval,
-                             SWWWLoader::CallBack callBack) {
-    host::Ref<CommonSingleton> owner(CommonSingleton::Existing());
-    while (request->progress() < 1) {
+    void Report() const {
+        if (!request->error().empty()) Log::Error(request->error());
         if (callBack) callBack(*request);
-        if (!owner.IsUsable()) co_return;
-        if (interval > 0)
-            co_await host::WaitSeconds{interval};
-        else
-            co_await host::NextFrame{};
     }
-    while (!request->isDone()) co_await host::NextFrame{};
-    Report(*request, callBack);
-}
+    host::Routine Once(std::shared_ptr<Download> keep) {
+        while (!request->isDone()) co_await host::NextFrame{};
+        Report();
+    }
+    host::Routine Repeating(std::shared_ptr<Download> keep) {
+        host::Ref<CommonSingleton> owner(CommonSingleton::Existing());
+        while (request->progress() < 1) {
+            if (callBack) callBack(*request);
+            if (!owner.IsUsable()) co_return;
+            if (interval > 0)
+                co_await host::WaitSeconds{interval};
+            else
+                co_await host::NextFrame{};
+        }
+        while (!request->isDone()) co_await host::NextFrame{};
+        Report();
+    }
+};
 
 }  // namespace
 
 void SWWWLoader::DownLoad(const std::string& resPath, CallBack callBack) {
     CommonSingleton* common = CommonSingleton::Instance();
     if (!common) return;
-    common->StartRoutine(Download(host::WebRequest::Get(resPath), std::move(callBack)));
+    auto download =
+        std::make_shared<Download>(Download{host::WebRequest::Get(resPath), std::move(callBack), 0});
+    common->StartRoutine(download->Once(download));
 }
 
 void SWWWLoader::RepeateCallBackDownLoad(const std::string& resPath, float jiangeCallBackTime,
@@ -50,7 +57,9 @@ void SWWWLoader::RepeateCallBackDownLoad(const std::string& resPath, float jiang
         std::isfinite(jiangeCallBackTime) ? std::clamp(jiangeCallBackTime, 0.0f, 3600.0f) : 0.0f;
     CommonSingleton* common = CommonSingleton::Instance();
     if (!common) return;
-    common->StartRoutine(RepeatDownload(host::WebRequest::Get(resPath), interval, std::move(callBack)));
+    auto download =
+        std::make_shared<Download>(Download{host::WebRequest::Get(resPath), std::move(callBack), interval});
+    common->StartRoutine(download->Repeating(download));
 }
 
 }  // namespace NembraEngine
