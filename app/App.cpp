@@ -24,6 +24,7 @@
 #include "game/match/PlayerPool.h"
 #include "game/match/SoundManager.h"
 #include "host/audio/AudioSystem.h"
+#include "host/content/Bundle.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
@@ -183,7 +184,9 @@ int StartEngine(host::Engine& engine, host::AudioMode audio) {
     engine.AddSubsystem<host::InputSystem>();
     // Headless runs open no sound device but keep the sources' bookkeeping.
     engine.AddSubsystem<host::AudioSystem>(audio);
-    engine.SetSceneLoader(std::make_unique<host::ContentSceneLoader>());
+    // Scenes of loaded scene bundles first, then the content folder's.
+    engine.SetSceneLoader(
+        std::make_unique<host::BundleSceneLoader>(std::make_unique<host::ContentSceneLoader>()));
     if (!engine.LoadSceneNow(kStartScene)) {
         host::HostLog::Error(fmt::format("[app] the start scene '{}' could not be loaded from {}",
                                          kStartScene, host::Resources::ContentRoot().string()));

@@ -6,6 +6,7 @@
 
 #include "framework/core/Log.h"
 #include "framework/core/Timer.h"
+#include "framework/resources/SResources.h"
 #include "host/content/Resources.h"
 #include "host/core/GameObject.h"
 
@@ -18,13 +19,12 @@ constexpr const char* kTimerGroup = "SSoundManager";
 //   return SResources::Load<host::AudioClip>(resPath, type);
 std::shared_ptr<const host::AudioClip> LoadClip(const std::string& resPath, LoadType type,
                                                 std::string* error) {
-    if (type != LoadType::Resources) {
-        *error = "audio clip '" + resPath + "': bundles are not served here yet";
-        return nullptr;
-    }
     static const bool registered = (host::RegisterAudioClipLoader(), true);
     (void)registered;
-    return host::Resources::Load<host::AudioClip>(resPath, error);
+    if (type == LoadType::Resources) return host::Resources::Load<host::AudioClip>(resPath, error);
+    auto clip = SResources::Load<host::AudioClip>(resPath, type);
+    if (!clip) *error = "audio clip '" + resPath + "' is not in its bundle";
+    return clip;
 }
 
 // Loads and logs the failure.

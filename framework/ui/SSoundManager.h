@@ -11,16 +11,7 @@
 #include "framework/core/SceneSingleton.h"
 #include "host/audio/AudioSource.h"
 
-// The load type belongs to the resource loader; until it is in the tree, this one stands in.
-#if __has_include("framework/resources/LoadType.h")
 #include "framework/resources/LoadType.h"
-#elif __has_include("framework/resources/SResources.h")
-#include "framework/resources/SResources.h"
-#else
-namespace NembraEngine {
-enum class LoadType { Resources = 0, AssetBundle = 1 };
-}  // namespace NembraEngine
-#endif
 
 namespace NembraEngine {
 

@@ -203,6 +203,11 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std
 }
 
 void RegisterAudioClipLoader() {
+    // Clips in bundles arrive as bytes.
+    Resources::RegisterDecoder<AudioClip>(
+        {".wav", ".ogg"}, [](std::span<const uint8_t> bytes, std::string_view name, std::string* error) {
+            return AudioClip::Decode(bytes, std::string(name), error);
+        });
     Resources::RegisterLoader<AudioClip>(
         [](std::string_view path, std::string* error) -> std::shared_ptr<AudioClip> {
             auto file = Resources::Resolve(path, {".wav", ".ogg"});
