@@ -6,6 +6,9 @@
 #include "framework/resources/SAssetBundleManifestLoader.h"
 #include "framework/resources/SPathTools.h"
 #include "framework/resources/SSceneManager.h"
+#include "framework/ui/SSoundManager.h"
+#include "host/audio/AudioClip.h"
+#include "host/audio/AudioSystem.h"
 #include "host/content/Bundle.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/Prefab.h"
@@ -398,4 +401,42 @@ TEST_F(SResourcesTest, DebuggerLogsEachAssetByName) {
     SResources::Debugger(SResources::LoadAll("Atlas/", LoadType::AssetBundle));
     EXPECT_TRUE(log.Contains("[Debug] obj: one"));
     EXPECT_TRUE(log.Contains("obj: two"));
+}
+
+namespace {
+
+// A mono 16-bit WAV file of a short tone.
+std::string ToneWav(int frames) {
+    std::string data;
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<int16_t>((i % 40 < 20) ? 6000 : -6000);
+        data.push_back(static_cast<char>(v & 0xFF));
+        data.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    const uint32_t rate = 22050;
+    std::string wav = "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) +
+                      u16(1) + u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" +
+                      u32(static_cast<uint32_t>(data.size())) + data;
+    return wav;
+}
+
+}  // namespace
+
+TEST_F(SResourcesTest, ASoundInABundleDecodesAndPlaysThroughTheSoundManager) {
+    host::AudioSystem& audio = engine.AddSubsystem<host::AudioSystem>(host::AudioMode::Null);
+    Manifest(R"({"bundles": [{"name": "sounds.ld", "dependencies": []}]})");
+    Write("sounds.ld", BundleWriter().Asset("pop", "AudioClip", ToneWav(2205), ".wav"));
+    host::AudioSource* channel = SSoundManager::PlaySound("Sounds/pop", LoadType::AssetBundle);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_FALSE(audio.log().empty());
+    EXPECT_EQ(audio.log().back().kind, host::AudioEvent::Kind::OneShot);
+    EXPECT_EQ(audio.log().back().clip, "pop");
+    auto clip = SResources::Load<host::AudioClip>("Sounds/pop", LoadType::AssetBundle);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->length(), 0.1f, 1e-4f);
 }
