@@ -120,7 +120,10 @@ void EventSystem::Input() {
     const PointerState p = input ? input->primary() : PointerState{};
     const bool touch = input && !input->touches().empty();
     const Vector2 position = p.position;
-    const bool moved = position != lastPosition_;
+    // A mouse hovers only when it moves: after a finger lifts, the pointer falls back to a
+    // mouse that may rest anywhere.
+    const Vector2 mouse = input ? input->mousePosition() : Vector2(0, 0);
+    const bool moved = touch ? position != lastPosition_ : mouse != lastMouse_;
     const double now = engine ? engine->unscaledTime() : 0;
 
     pointer_.Reset();
@@ -153,6 +156,7 @@ void EventSystem::Input() {
     }
     textInput_.clear();
     lastPosition_ = position;
+    lastMouse_ = mouse;
 }
 
 void EventSystem::Press(GameObject* current, double now) {

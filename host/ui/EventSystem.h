@@ -238,6 +238,7 @@ class EventSystem : public FrameSubsystem {
     bool pressed_ = false;
     bool wasTouch_ = false;
     Vector2 lastPosition_{0, 0};
+    Vector2 lastMouse_{0, 0};
     int dragThreshold_ = 10;
     std::vector<TextInputEvent> pending_;    // since the last frame
     std::vector<TextInputEvent> textInput_;  // this frame's
