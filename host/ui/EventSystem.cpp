@@ -196,15 +196,14 @@ void EventSystem::Press(GameObject* current, double now) {
 void EventSystem::DragStep(bool moved) {
     PointerEventData& e = pointer_;
     GameObject* drag = e.pointerDrag.Get();
-    if (!drag) return;
+    // Drags begin and go on only while the pointer moves.
+    if (!drag || !moved) return;
     if (!e.dragging) {
         const float distance = glm::length(e.position - e.pressPosition);
         if (e.useDragThreshold && distance < static_cast<float>(dragThreshold_)) return;
         ui::Execute<IBeginDragHandler>(drag, e, &IBeginDragHandler::OnBeginDrag);
         e.dragging = true;
-        moved = true;
     }
-    if (!moved) return;
     // A drag taken by another object (a scroll view behind a button) cancels the press.
     if (GameObject* press = e.pointerPress.Get(); press && press != e.pointerDrag.Get()) {
         ui::Execute<IPointerUpHandler>(press, e, &IPointerUpHandler::OnPointerUp);

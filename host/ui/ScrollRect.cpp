@@ -129,11 +129,11 @@ Vector2 ScrollRect::normalizedPosition() const {
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 p) {
-    SetNormalizedPosition(0, 0, p.x);
-    SetNormalizedPosition(1, 0, p.y);
+    SetNormalizedAxis(0, p.x);
+    SetNormalizedAxis(1, p.y);
 }
 
-void ScrollRect::SetNormalizedPosition(int axis, int, float value) {
+void ScrollRect::SetNormalizedAxis(int axis, float value) {
     RectTransform* c = content.Get();
     if (!c || !std::isfinite(value)) return;
     const Rect cb = contentBounds();
@@ -180,7 +180,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* v = viewRect();
     RectTransform* c = content.Get();
     if (!v || !c) return;
-    auto local = ui::ScreenPointToLocal(*v, e.position);
+    // From where the finger went down: the content does not lag by the drag threshold.
+    auto local = ui::ScreenPointToLocal(*v, e.pressPosition);
     if (!local) return;
     pointerStart_ = *local;
     contentStart_ = c->anchoredPosition();

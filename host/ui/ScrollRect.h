@@ -41,9 +41,9 @@ class ScrollRect : public Component,
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
-    void SetHorizontalNormalizedPosition(float v) { SetNormalizedPosition(1, 0, v); }
+    void SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(0, v); }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
-    void SetVerticalNormalizedPosition(float v) { SetNormalizedPosition(0, 1, v); }
+    void SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(1, v); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -61,7 +61,7 @@ class ScrollRect : public Component,
     RectTransform* viewRect() const;
 
   private:
-    void SetNormalizedPosition(int axis, int unused, float v);
+    void SetNormalizedAxis(int axis, float v);
     // How far the content must move on each axis to fill the view, if moved by delta.
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetContentPosition(Vector2 position);
