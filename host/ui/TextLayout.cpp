@@ -213,7 +213,8 @@ Font* Font::Get(const std::string& path) {
     if (!cache.failed[key]) {
         std::string error;
         if (auto font = Load(key, &error)) return (cache.fonts[key] = std::move(font)).get();
-        HostLog::Warning(fmt::format("[ui] font: {}; texts in it show nothing", error));
+        HostLog::Warning(fmt::format("[ui] font: {}; {}", error,
+                                     key == DefaultPath() ? "texts show nothing" : "its texts use the default font"));
         cache.failed[key] = true;
     }
     return key == DefaultPath() ? nullptr : Default();
