@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/core/RectTransform.h"
 
@@ -18,35 +19,39 @@ void AddRect(UiMesh& m, const Rect& r, const Rect& uv, Color c) {
     m.AddQuad(At(r, {0, 0}, c, uv), At(r, {0, 1}, c, uv), At(r, {1, 1}, c, uv), At(r, {1, 0}, c, uv));
 }
 
-// A pie slice of the rect from its centre, angles in radians measured clockwise from startAngle.
+// A pie slice of the rect seen from centre: angles in radians clockwise from straight up,
+// sweeping from startAngle. The fan runs through the rect's corners, so its area is exact.
 void AddPie(UiMesh& m, const Rect& r, Vector2 centre, float startAngle, float sweep, bool clockwise, Color c) {
     if (sweep <= 0) return;
-    const int steps = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 16))));
-    const float reach = std::max(r.width, r.height) * 2;
     auto edgePoint = [&](float angle) {
-        // Cast from the centre to the rect's edge.
-        Vector2 d{std::sin(angle), std::cos(angle)};
-        float t = reach;
+        const Vector2 d{std::sin(angle), std::cos(angle)};
+        float t = INFINITY;
         if (d.x > 1e-6f) t = std::min(t, (r.x + r.width - centre.x) / d.x);
         if (d.x < -1e-6f) t = std::min(t, (r.x - centre.x) / d.x);
         if (d.y > 1e-6f) t = std::min(t, (r.y + r.height - centre.y) / d.y);
         if (d.y < -1e-6f) t = std::min(t, (r.y - centre.y) / d.y);
-        return centre + d * std::max(t, 0.0f);
+        return centre + d * (std::isfinite(t) ? std::max(t, 0.0f) : 0.0f);
     };
     auto vertex = [&](Vector2 p) {
-        Vector2 f{r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
+        const Vector2 f{r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
         return UiVertex{p, f, c};
     };
+    // Offsets along the sweep: its ends and every corner it passes.
+    std::vector<float> offsets{0, sweep};
+    for (Vector2 corner : {r.min(), r.max(), Vector2(r.x, r.y + r.height), Vector2(r.x + r.width, r.y)}) {
+        const Vector2 d = corner - centre;
+        if (glm::length(d) < 1e-4f) continue;
+        float rel = std::atan2(d.x, d.y) - startAngle;
+        if (!clockwise) rel = -rel;
+        rel = std::fmod(rel, 2 * kPi);
+        if (rel < 0) rel += 2 * kPi;
+        if (rel > 1e-5f && rel < sweep - 1e-5f) offsets.push_back(rel);
+    }
+    std::sort(offsets.begin(), offsets.end());
     const uint32_t base = static_cast<uint32_t>(m.vertices.size());
     m.vertices.push_back(vertex(centre));
-    // Sub-steps keep the fan on the rect's edge around its corners.
-    for (int i = 0; i <= steps; ++i) {
-        float a = startAngle + (clockwise ? 1 : -1) * sweep * static_cast<float>(i) / static_cast<float>(steps);
-        m.vertices.push_back(vertex(edgePoint(a)));
-    }
-    for (int i = 0; i < steps; ++i) {
-        m.indices.insert(m.indices.end(), {base, base + 1 + static_cast<uint32_t>(i), base + 2 + static_cast<uint32_t>(i)});
-    }
+    for (float o : offsets) m.vertices.push_back(vertex(edgePoint(startAngle + (clockwise ? o : -o))));
+    for (uint32_t i = 0; i + 1 < offsets.size(); ++i) m.indices.insert(m.indices.end(), {base, base + 1 + i, base + 2 + i});
 }
 
 }  // namespace
