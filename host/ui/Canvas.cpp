@@ -13,7 +13,8 @@ float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1;
     const CanvasScaler* scaler = gameObject() ? gameObject()->GetComponent<CanvasScaler>() : nullptr;
     if (!scaler || !(scaler->referenceResolution.x > 0) || !(scaler->referenceResolution.y > 0)) return 1;
-    const float m = std::isnan(scaler->matchWidthOrHeight) ? 0.0f : std::clamp(scaler->matchWidthOrHeight, 0.0f, 1.0f);
+    const float m =
+        std::isnan(scaler->matchWidthOrHeight) ? 0.0f : std::clamp(scaler->matchWidthOrHeight, 0.0f, 1.0f);
     const float logW = std::log2(static_cast<float>(Screen::width()) / scaler->referenceResolution.x);
     const float logH = std::log2(static_cast<float>(Screen::height()) / scaler->referenceResolution.y);
     const float scale = std::exp2(logW + (logH - logW) * m);
@@ -59,7 +60,8 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    if (auto* list = CanvasList::Of(Engine::Current())) list->Remove(this);
+    Engine* engine = Engine::Current();
+    if (auto* list = engine ? engine->Get<CanvasList>() : nullptr) list->Remove(this);
 }
 
 void CanvasGroup::SetAlpha(float alpha) {

@@ -18,6 +18,8 @@
 
 namespace host {
 
+class Camera;
+
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class CanvasScaler : public Component {
@@ -30,6 +32,8 @@ class Canvas : public Component {
   public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
+    // The camera a screen-space-camera canvas is drawn with (ordered by its depth).
+    Ref<Camera> worldCamera;
 
     // Screen pixels per canvas unit: from the scaler on this object, 1 without one; a world-space
     // canvas is 1.
@@ -45,6 +49,8 @@ class Canvas : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Follows the screen (a turned phone, a resized window) before the frame is drawn.
+    void LateUpdate() override { UpdateRootRect(); }
 
   private:
     Vector3 placed_{-1, -1, -1};  // screen width, height and scale of the last placement

@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-constexpr size_t kMaxPendingText = 256;    // a stuck frame never grows the queue without end
+constexpr size_t kMaxPendingText = 256;     // a stuck frame never grows the queue without end
 constexpr size_t kMaxTextEventBytes = 256;  // one typed piece (an input method's commit)
 constexpr double kDoubleClickSeconds = 0.3;
 
@@ -21,14 +21,16 @@ void CollectHits(Transform* t, Vector2 point, int sortingOrder, int& depth, std:
     if (!object->activeInHierarchy() || object->IsDestroying()) return;
     for (Graphic* g : object->GetComponents<Graphic>()) {
         ++depth;
-        if (g->Raycast(point)) out.push_back({Ref<GameObject>(object), Ref<Graphic>(g), sortingOrder, depth, point});
+        if (g->Raycast(point))
+            out.push_back({Ref<GameObject>(object), Ref<Graphic>(g), sortingOrder, depth, point});
     }
     for (int i = 0; i < t->childCount(); ++i) CollectHits(t->GetChild(i), point, sortingOrder, depth, out);
 }
 
 std::vector<GameObject*> Chain(GameObject* leaf) {
     std::vector<GameObject*> chain;
-    for (Transform* t = leaf ? leaf->transform() : nullptr; t; t = t->parent()) chain.push_back(t->gameObject());
+    for (Transform* t = leaf ? leaf->transform() : nullptr; t; t = t->parent())
+        chain.push_back(t->gameObject());
     return chain;
 }
 
@@ -174,7 +176,8 @@ void EventSystem::Press(GameObject* current, double now) {
     if (ui::GetEventHandler<ISelectHandler>(current) != selected_.Get()) SetSelectedGameObject(nullptr);
     Hover(hit.Get());
     current = hit.Get();
-    Ref<GameObject> downTaker(ui::ExecuteHierarchy<IPointerDownHandler>(current, e, &IPointerDownHandler::OnPointerDown));
+    Ref<GameObject> downTaker(
+        ui::ExecuteHierarchy<IPointerDownHandler>(current, e, &IPointerDownHandler::OnPointerDown));
     current = hit.Get();
     GameObject* press = downTaker.Get();
     if (!press) press = ui::GetEventHandler<IPointerClickHandler>(current);
@@ -189,7 +192,8 @@ void EventSystem::Press(GameObject* current, double now) {
     e.rawPointerPress = Ref<GameObject>(current);
     e.pointerDrag = Ref<GameObject>(ui::GetEventHandler<IDragHandler>(current));
     if (GameObject* drag = e.pointerDrag.Get()) {
-        ui::Execute<IInitializePotentialDragHandler>(drag, e, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+        ui::Execute<IInitializePotentialDragHandler>(
+            drag, e, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
     }
 }
 
@@ -216,7 +220,8 @@ void EventSystem::DragStep(bool moved) {
 
 void EventSystem::Release(GameObject* current) {
     PointerEventData& e = pointer_;
-    if (GameObject* press = e.pointerPress.Get()) ui::Execute<IPointerUpHandler>(press, e, &IPointerUpHandler::OnPointerUp);
+    if (GameObject* press = e.pointerPress.Get())
+        ui::Execute<IPointerUpHandler>(press, e, &IPointerUpHandler::OnPointerUp);
     Ref<GameObject> hit(current);
     GameObject* clickHandler = ui::GetEventHandler<IPointerClickHandler>(hit.Get());
     current = hit.Get();
@@ -256,14 +261,16 @@ void EventSystem::Hover(GameObject* current) {
     for (auto& ref : refs) {
         GameObject* o = ref.Get();
         if (!o) continue;
-        const bool wasIn = std::any_of(old.begin(), old.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
+        const bool wasIn =
+            std::any_of(old.begin(), old.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
         if (!wasIn) ui::Execute<IPointerEnterHandler>(o, e, &IPointerEnterHandler::OnPointerEnter);
     }
     e.hovered = std::move(refs);
 }
 
 void InputEventSystem::Awake() {
-    if (auto* system = EventSystem::Ensure(Engine::Current())) system->SetPixelDragThreshold(pixelDragThreshold);
+    if (auto* system = EventSystem::Ensure(Engine::Current()))
+        system->SetPixelDragThreshold(pixelDragThreshold);
 }
 
 }  // namespace host

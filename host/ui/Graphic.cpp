@@ -57,7 +57,8 @@ namespace ui {
 std::array<Vector3, 4> WorldCorners(const RectTransform& rect) {
     const Rect r = rect.rect();
     return {rect.TransformPoint({r.x, r.y, 0}), rect.TransformPoint({r.x, r.y + r.height, 0}),
-            rect.TransformPoint({r.x + r.width, r.y + r.height, 0}), rect.TransformPoint({r.x + r.width, r.y, 0})};
+            rect.TransformPoint({r.x + r.width, r.y + r.height, 0}),
+            rect.TransformPoint({r.x + r.width, r.y, 0})};
 }
 
 Rect ScreenRect(const RectTransform& rect) {

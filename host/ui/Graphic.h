@@ -59,7 +59,8 @@ struct host::FieldCodec<host::Ref<host::RectTransform>> {
     static bool Load(OrderedJson& value, FieldLoadContext& ctx, std::string* error) {
         return Base::Load(value, ctx, error);
     }
-    static bool Read(const OrderedJson& value, Ref<RectTransform>& out, FieldReadContext& ctx, std::string* error) {
+    static bool Read(const OrderedJson& value, Ref<RectTransform>& out, FieldReadContext& ctx,
+                     std::string* error) {
         Ref<Transform> t;
         if (!Base::Read(value, t, ctx, error)) return false;
         auto* rect = dynamic_cast<RectTransform*>(t.Get());

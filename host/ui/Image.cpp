@@ -21,7 +21,8 @@ void AddRect(UiMesh& m, const Rect& r, const Rect& uv, Color c) {
 
 // A pie slice of the rect seen from centre: angles in radians clockwise from straight up,
 // sweeping from startAngle. The fan runs through the rect's corners, so its area is exact.
-void AddPie(UiMesh& m, const Rect& r, Vector2 centre, float startAngle, float sweep, bool clockwise, Color c) {
+void AddPie(UiMesh& m, const Rect& r, Vector2 centre, float startAngle, float sweep, bool clockwise,
+            Color c) {
     if (sweep <= 0) return;
     auto edgePoint = [&](float angle) {
         const Vector2 d{std::sin(angle), std::cos(angle)};
@@ -51,7 +52,8 @@ void AddPie(UiMesh& m, const Rect& r, Vector2 centre, float startAngle, float sw
     const uint32_t base = static_cast<uint32_t>(m.vertices.size());
     m.vertices.push_back(vertex(centre));
     for (float o : offsets) m.vertices.push_back(vertex(edgePoint(startAngle + (clockwise ? o : -o))));
-    for (uint32_t i = 0; i + 1 < offsets.size(); ++i) m.indices.insert(m.indices.end(), {base, base + 1 + i, base + 2 + i});
+    for (uint32_t i = 0; i + 1 < offsets.size(); ++i)
+        m.indices.insert(m.indices.end(), {base, base + 1 + i, base + 2 + i});
 }
 
 }  // namespace
@@ -147,8 +149,10 @@ UiMesh Image::BuildMesh() const {
         }
         case FillMethod::Radial180: {
             // From the middle of an edge, sweeping half a turn.
-            const Vector2 centres[4] = {{r.center().x, r.y}, {r.x + r.width, r.center().y},
-                                        {r.center().x, r.y + r.height}, {r.x, r.center().y}};
+            const Vector2 centres[4] = {{r.center().x, r.y},
+                                        {r.x + r.width, r.center().y},
+                                        {r.center().x, r.y + r.height},
+                                        {r.x, r.center().y}};
             const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};
             const int o = std::clamp(fillOrigin, 0, 3);
             const float start = fillClockwise ? starts[o] : starts[o] + kPi;
@@ -156,8 +160,7 @@ UiMesh Image::BuildMesh() const {
             break;
         }
         case FillMethod::Radial90: {
-            const Vector2 corners[4] = {
-                r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+            const Vector2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
             const float starts[4] = {0, kPi / 2, kPi, 3 * kPi / 2};
             const int o = std::clamp(fillOrigin, 0, 3);
             const float start = fillClockwise ? starts[o] : starts[o] + kPi / 2;

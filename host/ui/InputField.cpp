@@ -64,7 +64,8 @@ bool InputField::Accepts(char32_t c, size_t at, const std::u32string& t) const {
             return IsLatinLetter(c) || c == '\'' || c >= 0x80;
         case ContentType::EmailAddress:
             if (c == '@') return t.find('@') == std::u32string::npos;
-            return IsDigit(c) || IsLatinLetter(c) || (c < 0x80 && std::strchr(".!#$%&'*+-/=?^_`{|}~", static_cast<char>(c)));
+            return IsDigit(c) || IsLatinLetter(c) ||
+                   (c < 0x80 && std::strchr(".!#$%&'*+-/=?^_`{|}~", static_cast<char>(c)));
     }
     return false;
 }
@@ -141,7 +142,8 @@ void InputField::ActivateInputField() {
     focused_ = true;
     original_ = text_;
     caret_ = anchor_ = static_cast<int>(text_.size());
-    if (auto* system = EventSystem::Current(); system && system->currentSelectedGameObject() != gameObject()) {
+    if (auto* system = EventSystem::Current();
+        system && system->currentSelectedGameObject() != gameObject()) {
         system->SetSelectedGameObject(gameObject());
     }
     UpdateLabel();
@@ -244,9 +246,15 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
                     move(caret_ + 1);
                 }
                 break;
-            case EditKey::Home: move(0); break;
-            case EditKey::End: move(size); break;
-            case EditKey::SelectAll: SelectAll(); break;
+            case EditKey::Home:
+                move(0);
+                break;
+            case EditKey::End:
+                move(size);
+                break;
+            case EditKey::SelectAll:
+                SelectAll();
+                break;
             case EditKey::Escape:
                 changed |= text_ != original_;
                 text_ = original_;

@@ -13,7 +13,16 @@
 
 namespace host {
 
-enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
+enum class ContentType {
+    Standard,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin
+};
 enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
 class InputField : public Selectable,
@@ -76,11 +85,14 @@ class InputField : public Selectable,
 
 template <>
 struct host::EnumNames<host::ContentType> {
-    static constexpr EnumName<ContentType> names[] = {
-        {"Standard", ContentType::Standard},         {"IntegerNumber", ContentType::IntegerNumber},
-        {"DecimalNumber", ContentType::DecimalNumber}, {"Alphanumeric", ContentType::Alphanumeric},
-        {"Name", ContentType::Name},                 {"EmailAddress", ContentType::EmailAddress},
-        {"Password", ContentType::Password},         {"Pin", ContentType::Pin}};
+    static constexpr EnumName<ContentType> names[] = {{"Standard", ContentType::Standard},
+                                                      {"IntegerNumber", ContentType::IntegerNumber},
+                                                      {"DecimalNumber", ContentType::DecimalNumber},
+                                                      {"Alphanumeric", ContentType::Alphanumeric},
+                                                      {"Name", ContentType::Name},
+                                                      {"EmailAddress", ContentType::EmailAddress},
+                                                      {"Password", ContentType::Password},
+                                                      {"Pin", ContentType::Pin}};
 };
 
 template <>

@@ -30,7 +30,9 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (int i = 0; i < t->childCount(); ++i) {
         auto* child = dynamic_cast<RectTransform*>(t->GetChild(i));
         if (!child || !child->gameObject()->activeSelf() || child->gameObject()->IsDestroying()) continue;
-        if (auto* e = child->gameObject()->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+        if (auto* e = child->gameObject()->GetComponent<LayoutElement>();
+            e && e->enabled() && e->ignoreLayout)
+            continue;
         out.push_back(child);
     }
     return out;
@@ -68,7 +70,8 @@ float LayoutGroup::StartOffset(int axis, float requiredSpace) const {
     auto* rt = RectTransform::Of(gameObject());
     const float size = rt ? rt->rect().size()[axis] : 0;
     const float available = size - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-    return static_cast<float>(axis == 0 ? padding.left : padding.top) + (available - requiredSpace) * AlignmentOnAxis(axis);
+    return static_cast<float>(axis == 0 ? padding.left : padding.top) +
+           (available - requiredSpace) * AlignmentOnAxis(axis);
 }
 
 // --- rows and columns ---
@@ -110,8 +113,9 @@ void HorizontalOrVerticalLayoutGroup::SetLayoutNow() {
     const float available = size[main] - pad[main];
     const float extra = children.empty() ? 0 : std::max(0.0f, available - total);
     const float extraEach = expand[main] ? extra / static_cast<float>(children.size()) : 0;
-    float pos = expand[main] ? (main == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top))
-                             : StartOffset(main, total);
+    float pos = expand[main]
+                    ? (main == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top))
+                    : StartOffset(main, total);
     for (size_t i = 0; i < children.size(); ++i) {
         RectTransform* c = children[i];
         const float slot = sizes[i] + extraEach;
@@ -122,7 +126,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayoutNow() {
 
         const float crossAvailable = size[cross] - pad[cross];
         float crossSize = c->rect().size()[cross];
-        if (control[cross]) crossSize = expand[cross] ? crossAvailable : std::min(PreferredSize(c, cross), crossAvailable);
+        if (control[cross])
+            crossSize = expand[cross] ? crossAvailable : std::min(PreferredSize(c, cross), crossAvailable);
         SetChildAlongAxis(c, cross, StartOffset(cross, crossSize), crossSize);
     }
 }
@@ -136,7 +141,8 @@ void GridLayoutGroup::CellCounts(int n, int* columns, int* rows) const {
     auto fit = [&](int axis) {
         const float step = cellSize[axis] + spacing[axis];
         if (!(step > 0)) return std::numeric_limits<int>::max();
-        const float room = size[axis] - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+        const float room =
+            size[axis] - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
         return std::max(1, static_cast<int>(std::floor((room + spacing[axis] + 0.001f) / step)));
     };
     if (constraint == GridConstraint::FixedColumnCount) {
@@ -188,8 +194,9 @@ void GridLayoutGroup::SetLayoutNow() {
         actualRows = std::clamp(rows, 1, n);
         actualColumns = std::clamp(columns, 1, (n + perMain - 1) / perMain);
     }
-    const Vector2 required{cellSize.x * static_cast<float>(actualColumns) + spacing.x * static_cast<float>(actualColumns - 1),
-                           cellSize.y * static_cast<float>(actualRows) + spacing.y * static_cast<float>(actualRows - 1)};
+    const Vector2 required{
+        cellSize.x * static_cast<float>(actualColumns) + spacing.x * static_cast<float>(actualColumns - 1),
+        cellSize.y * static_cast<float>(actualRows) + spacing.y * static_cast<float>(actualRows - 1)};
     const Vector2 start{StartOffset(0, required.x), StartOffset(1, required.y)};
     const int corner = static_cast<int>(startCorner);
     for (int i = 0; i < n; ++i) {
@@ -197,8 +204,10 @@ void GridLayoutGroup::SetLayoutNow() {
         int y = startAxis == GridAxis::Horizontal ? i / perMain : i % perMain;
         if (corner % 2 == 1) x = actualColumns - 1 - x;
         if (corner / 2 == 1) y = actualRows - 1 - y;
-        SetChildAlongAxis(children[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(x), cellSize.x);
-        SetChildAlongAxis(children[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(y), cellSize.y);
+        SetChildAlongAxis(children[static_cast<size_t>(i)], 0,
+                          start.x + (cellSize.x + spacing.x) * static_cast<float>(x), cellSize.x);
+        SetChildAlongAxis(children[static_cast<size_t>(i)], 1,
+                          start.y + (cellSize.y + spacing.y) * static_cast<float>(y), cellSize.y);
     }
 }
 

@@ -150,9 +150,10 @@ struct host::EnumNames<host::GridAxis> {
 
 template <>
 struct host::EnumNames<host::GridConstraint> {
-    static constexpr EnumName<GridConstraint> names[] = {{"Flexible", GridConstraint::Flexible},
-                                                         {"FixedColumnCount", GridConstraint::FixedColumnCount},
-                                                         {"FixedRowCount", GridConstraint::FixedRowCount}};
+    static constexpr EnumName<GridConstraint> names[] = {
+        {"Flexible", GridConstraint::Flexible},
+        {"FixedColumnCount", GridConstraint::FixedColumnCount},
+        {"FixedRowCount", GridConstraint::FixedRowCount}};
 };
 
 template <>

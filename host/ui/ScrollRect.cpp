@@ -14,7 +14,8 @@ namespace {
 // Content dragged past its edge moves less and less the further it goes.
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // A critically damped spring towards target, as a camera follows.
@@ -227,7 +228,8 @@ void ScrollRect::LateUpdate() {
                 if (std::abs(speed) < 1) speed = 0;
                 velocity_[a] = speed;
             } else if (inertia) {
-                const float rate = std::isfinite(decelerationRate) ? std::clamp(decelerationRate, 0.0f, 1.0f) : 0.135f;
+                const float rate =
+                    std::isfinite(decelerationRate) ? std::clamp(decelerationRate, 0.0f, 1.0f) : 0.135f;
                 velocity_[a] *= std::pow(rate, dt);
                 if (std::abs(velocity_[a]) < 1) velocity_[a] = 0;
                 position[a] += velocity_[a] * dt;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "host/content/FieldCodec.h"
-#include "host/core/Ref.h"
 #include "host/core/RectTransform.h"
+#include "host/core/Ref.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Slider.h"
 #include "host/ui/UiEvent.h"

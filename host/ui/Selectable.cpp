@@ -56,13 +56,23 @@ void Selectable::Refresh() {
             if (!g) break;
             const Color* c = &colors.normalColor;
             switch (state) {
-                case State::Highlighted: c = &colors.highlightedColor; break;
-                case State::Pressed: c = &colors.pressedColor; break;
-                case State::Selected: c = &colors.selectedColor; break;
-                case State::Disabled: c = &colors.disabledColor; break;
-                case State::Normal: break;
+                case State::Highlighted:
+                    c = &colors.highlightedColor;
+                    break;
+                case State::Pressed:
+                    c = &colors.pressedColor;
+                    break;
+                case State::Selected:
+                    c = &colors.selectedColor;
+                    break;
+                case State::Disabled:
+                    c = &colors.disabledColor;
+                    break;
+                case State::Normal:
+                    break;
             }
-            const float m = std::isfinite(colors.colorMultiplier) ? std::clamp(colors.colorMultiplier, 1.0f, 5.0f) : 1;
+            const float m =
+                std::isfinite(colors.colorMultiplier) ? std::clamp(colors.colorMultiplier, 1.0f, 5.0f) : 1;
             g->tint = {std::min(c->r * m, 1.0f), std::min(c->g * m, 1.0f), std::min(c->b * m, 1.0f),
                        std::min(c->a * m, 1.0f)};
             break;
@@ -71,11 +81,21 @@ void Selectable::Refresh() {
             auto* image = dynamic_cast<Image*>(targetGraphic.Get());
             if (!image) break;
             switch (state) {
-                case State::Highlighted: image->overrideSprite = spriteState.highlightedSprite; break;
-                case State::Pressed: image->overrideSprite = spriteState.pressedSprite; break;
-                case State::Selected: image->overrideSprite = spriteState.selectedSprite; break;
-                case State::Disabled: image->overrideSprite = spriteState.disabledSprite; break;
-                case State::Normal: image->overrideSprite.clear(); break;
+                case State::Highlighted:
+                    image->overrideSprite = spriteState.highlightedSprite;
+                    break;
+                case State::Pressed:
+                    image->overrideSprite = spriteState.pressedSprite;
+                    break;
+                case State::Selected:
+                    image->overrideSprite = spriteState.selectedSprite;
+                    break;
+                case State::Disabled:
+                    image->overrideSprite = spriteState.disabledSprite;
+                    break;
+                case State::Normal:
+                    image->overrideSprite.clear();
+                    break;
             }
             break;
         }

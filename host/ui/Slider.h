@@ -4,8 +4,8 @@
 #pragma once
 
 #include "host/content/FieldCodec.h"
-#include "host/core/Ref.h"
 #include "host/core/RectTransform.h"
+#include "host/core/Ref.h"
 #include "host/ui/Selectable.h"
 
 namespace host {
@@ -51,7 +51,10 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
     float grabOffset_ = 0;  // pointer to handle centre along the axis, when grabbed by the handle
 };
 
-class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandler, public IInitializePotentialDragHandler {
+class Scrollbar : public Selectable,
+                  public IBeginDragHandler,
+                  public IDragHandler,
+                  public IInitializePotentialDragHandler {
   public:
     Ref<RectTransform> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;

@@ -110,7 +110,8 @@ bool GlyphAtlas::PlaceOnPage(size_t page, int w, int h, int* x, int* y) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         for (int row = 0; row < p.height; ++row) {
             std::memcpy(&pixels[static_cast<size_t>(row) * static_cast<size_t>(width)],
-                        &p.pixels[static_cast<size_t>(row) * static_cast<size_t>(p.width)], static_cast<size_t>(p.width));
+                        &p.pixels[static_cast<size_t>(row) * static_cast<size_t>(p.width)],
+                        static_cast<size_t>(p.width));
         }
         p.pixels = std::move(pixels);
         p.width = width;
@@ -140,8 +141,9 @@ bool GlyphAtlas::Place(int width, int height, const uint8_t* source, int pitch, 
     }
     Page& p = pages_[found];
     for (int row = 0; row < height; ++row) {
-        std::memcpy(&p.pixels[static_cast<size_t>(*y + row) * static_cast<size_t>(p.width) + static_cast<size_t>(*x)],
-                    source + static_cast<ptrdiff_t>(row) * pitch, static_cast<size_t>(width));
+        std::memcpy(
+            &p.pixels[static_cast<size_t>(*y + row) * static_cast<size_t>(p.width) + static_cast<size_t>(*x)],
+            source + static_cast<ptrdiff_t>(row) * pitch, static_cast<size_t>(width));
     }
     *page = static_cast<int>(found);
     ++version_;
@@ -213,8 +215,9 @@ Font* Font::Get(const std::string& path) {
     if (!cache.failed[key]) {
         std::string error;
         if (auto font = Load(key, &error)) return (cache.fonts[key] = std::move(font)).get();
-        HostLog::Warning(fmt::format("[ui] font: {}; {}", error,
-                                     key == DefaultPath() ? "texts show nothing" : "its texts use the default font"));
+        HostLog::Warning(
+            fmt::format("[ui] font: {}; {}", error,
+                        key == DefaultPath() ? "texts show nothing" : "its texts use the default font"));
         cache.failed[key] = true;
     }
     return key == DefaultPath() ? nullptr : Default();
@@ -248,7 +251,8 @@ float Font::Ascender(int pixelSize) {
 
 const GlyphInfo& Font::Glyph(char32_t c, int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 1, 256);
-    const uint64_t key = (static_cast<uint64_t>(c) << 32) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1 : 0);
+    const uint64_t key =
+        (static_cast<uint64_t>(c) << 32) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1 : 0);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     GlyphInfo info;
     SetSize(pixelSize);
@@ -282,9 +286,9 @@ namespace {
 
 bool ParseColor(std::string_view v, Color* out) {
     static const std::pair<const char*, Color> kNames[] = {
-        {"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},  {"blue", {0, 0, 1, 1}},
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},     {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"cyan", {0, 1, 1, 1}},       {"magenta", {1, 0, 1, 1}},   {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}},
         {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"lime", {0, 1, 0, 1}}};
     for (auto& [name, c] : kNames) {
         if (v == name) {
@@ -299,7 +303,10 @@ bool ParseColor(std::string_view v, Color* out) {
         int value = 0;
         for (size_t k = 1; k <= 2; ++k) {
             const char h = v[i + k];
-            const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            const int d = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
             if (d < 0) return false;
             value = value * 16 + d;
         }
@@ -389,7 +396,8 @@ Measured Measure(Font& font, std::string_view text, const TextSettings& s, int s
     if (size != s.fontSize && s.fontSize > 0) {
         // Best fit scales every size with the base size.
         const float ratio = static_cast<float>(size) / static_cast<float>(s.fontSize);
-        for (auto& c : m.chars) c.size = std::clamp(static_cast<int>(std::lround(static_cast<float>(c.size) * ratio)), 1, 256);
+        for (auto& c : m.chars)
+            c.size = std::clamp(static_cast<int>(std::lround(static_cast<float>(c.size) * ratio)), 1, 256);
     }
     m.advance.resize(m.chars.size());
     for (size_t i = 0; i < m.chars.size(); ++i) {
@@ -436,7 +444,8 @@ Measured Measure(Font& font, std::string_view text, const TextSettings& s, int s
         if (IsCjk(m.chars[i].c)) {
             unitWidth = unitInk = m.advance[j++];
         } else {
-            while (j < m.chars.size() && !IsSpace(m.chars[j].c) && m.chars[j].c != '\n' && !IsCjk(m.chars[j].c)) {
+            while (j < m.chars.size() && !IsSpace(m.chars[j].c) && m.chars[j].c != '\n' &&
+                   !IsCjk(m.chars[j].c)) {
                 unitWidth += m.advance[j++];
             }
             unitInk = unitWidth;
@@ -447,7 +456,8 @@ Measured Measure(Font& font, std::string_view text, const TextSettings& s, int s
                 // A word longer than the line: break it between characters.
                 size_t k = i;
                 float w = 0;
-                while (k < j && (k == i || w + m.advance[k] <= maxWidth + 0.01f || IsSpace(m.chars[k].c))) w += m.advance[k++];
+                while (k < j && (k == i || w + m.advance[k] <= maxWidth + 0.01f || IsSpace(m.chars[k].c)))
+                    w += m.advance[k++];
                 line.end = k;
                 finish(line);
                 line = Line{k, k};
@@ -516,7 +526,9 @@ TextLayoutResult TextGenerator::Layout(Font& font, std::string_view text, const 
             &line != &m.lines.front()) {
             break;
         }
-        float pen = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width;
+        float pen = column == 0   ? r.x
+                    : column == 1 ? r.x + (r.width - line.width) * 0.5f
+                                  : r.x + r.width - line.width;
         pen = std::round(pen);
         for (size_t i = line.begin; i < line.end; ++i) {
             result.cursors[i] = {pen, baseline};
@@ -526,7 +538,8 @@ TextLayoutResult TextGenerator::Layout(Font& font, std::string_view text, const 
                 const GlyphInfo& g = font.Glyph(c.c, c.size, c.bold);
                 if (g.width > 0 && g.height > 0) {
                     const auto& page = font.atlas().pages()[static_cast<size_t>(g.page)];
-                    const float x0 = pen + static_cast<float>(g.bearingX), y1 = baseline + static_cast<float>(g.bearingY);
+                    const float x0 = pen + static_cast<float>(g.bearingX),
+                                y1 = baseline + static_cast<float>(g.bearingY);
                     const float x1 = x0 + static_cast<float>(g.width), y0 = y1 - static_cast<float>(g.height);
                     const float u0 = static_cast<float>(g.x) / static_cast<float>(page.width);
                     const float u1 = static_cast<float>(g.x + g.width) / static_cast<float>(page.width);
@@ -555,7 +568,8 @@ float TextGenerator::PreferredWidth(Font& font, std::string_view text, const Tex
 }
 
 float TextGenerator::PreferredHeight(Font& font, std::string_view text, const TextSettings& s) {
-    return Measure(font, text, s, std::clamp(s.fontSize, 1, 256), s.horizontalOverflow == HorizontalWrapMode::Wrap)
+    return Measure(font, text, s, std::clamp(s.fontSize, 1, 256),
+                   s.horizontalOverflow == HorizontalWrapMode::Wrap)
         .height;
 }
 

@@ -1,6 +1,7 @@
 // Registers every UI component with the content registry, with the fields content sets.
 #include "host/content/ComponentRegistry.h"
 #include "host/core/Rect.h"
+#include "host/render/Camera.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Image.h"
@@ -66,7 +67,8 @@ void RegisterUiComponents() {
         .Field("useGraphicAlpha", &Outline::useGraphicAlpha);
     ComponentRegistry::Register<Canvas>("Canvas")
         .Field("renderMode", &Canvas::renderMode)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("worldCamera", &Canvas::worldCamera);
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
@@ -106,7 +108,8 @@ void RegisterUiComponents() {
         .Field("graphic", &Toggle::graphic)
         .Field("group", &Toggle::group)
         .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);
-    ComponentRegistry::Register<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    ComponentRegistry::Register<ToggleGroup>("ToggleGroup")
+        .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
     auto slider = ComponentRegistry::Register<Slider>("Slider");
     SelectableFields(slider)
         .Field("fillRect", &Slider::fillRect)

@@ -45,6 +45,22 @@ struct EventLog : Component,
     void OnEndDrag(PointerEventData&) override { heard.push_back("end"); }
 };
 
+// A strip that takes clicks and hands each on to everything under it, as a screen's
+// pass-through part does.
+struct PassOn : Component, IPointerClickHandler {
+    int seen = 0;
+    void OnPointerClick(PointerEventData& e) override {
+        ++seen;
+        auto* system = EventSystem::Current();
+        for (auto& hit : system->RaycastAll(e.position)) {
+            GameObject* o = hit.gameObject.Get();
+            if (!o || o == gameObject()) continue;
+            BaseEventData submit;
+            ui::Execute<ISubmitHandler>(o, submit, &ISubmitHandler::OnSubmit);
+        }
+    }
+};
+
 }  // namespace
 
 TEST(EventSystemTest, AClickReachesTheFrontMostButtonOnly) {
@@ -148,7 +164,8 @@ TEST(EventSystemTest, AnEventGoesDownUpClickAndDragsStartPastTheThreshold) {
 
     log->heard.clear();
     ui.Drag({100, 100}, {200, 100}, 5);
-    EXPECT_EQ(log->heard, (std::vector<std::string>{"enter", "down", "begin", "drag", "up", "click", "end", "exit"}))
+    EXPECT_EQ(log->heard,
+              (std::vector<std::string>{"enter", "down", "begin", "drag", "up", "click", "end", "exit"}))
         << "a drag that stays on the object that took the press still clicks it";
 }
 
@@ -231,4 +248,16 @@ TEST(EventSystemTest, PressingElsewhereDeselects) {
     ui.Tap({500, 500});
     EXPECT_EQ(ui.events.currentSelectedGameObject(), nullptr);
     EXPECT_EQ(b->currentState(), Selectable::State::Normal);
+}
+
+TEST(EventSystemTest, AWidgetCanPassItsClickOnToWhatLiesBehindIt) {
+    UiWorld ui;
+    int first = 0, second = 0;
+    CountingButton(ui.Picture("Btn_A", {0, 0, 200, 200}), &first);
+    CountingButton(ui.Picture("Btn_B", {0, 0, 200, 200}), &second);
+    auto* strip = ui.Picture("Strip", {0, 0, 720, 200})->AddComponent<PassOn>();
+    ui.Tap({100, 100});
+    EXPECT_EQ(strip->seen, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
 }

@@ -81,12 +81,9 @@ TEST(InputFieldTest, TheContentTypeDecidesWhichCharactersGoIn) {
         const char* typed;
         const char* kept;
     } cases[] = {
-        {ContentType::IntegerNumber, "-12a-3", "-123"},
-        {ContentType::DecimalNumber, "1.2.3x", "1.23"},
-        {ContentType::Alphanumeric, "ab_c 1!", "abc1"},
-        {ContentType::Pin, "12ab34", "1234"},
-        {ContentType::Name, "Li  Ming3", "Li Ming"},
-        {ContentType::EmailAddress, "a b@c@d.e", "ab@cd.e"},
+        {ContentType::IntegerNumber, "-12a-3", "-123"}, {ContentType::DecimalNumber, "1.2.3x", "1.23"},
+        {ContentType::Alphanumeric, "ab_c 1!", "abc1"}, {ContentType::Pin, "12ab34", "1234"},
+        {ContentType::Name, "Li  Ming3", "Li Ming"},    {ContentType::EmailAddress, "a b@c@d.e", "ab@cd.e"},
         {ContentType::Standard, "a\tb\nc", "abc"},
     };
     for (const Case& c : cases) {

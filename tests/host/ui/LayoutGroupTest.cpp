@@ -55,13 +55,29 @@ TEST(LayoutGroupTest, GridCornersAxesConstraintsAndAlignmentMoveTheCells) {
         TextAnchor alignment;
         std::vector<Vector2> corners;
     } cases[] = {
-        {GridCorner::UpperRight, GridAxis::Horizontal, GridConstraint::Flexible, 2, TextAnchor::UpperLeft,
+        {GridCorner::UpperRight,
+         GridAxis::Horizontal,
+         GridConstraint::Flexible,
+         2,
+         TextAnchor::UpperLeft,
          {{200, 0}, {100, 0}, {0, 0}, {200, 50}}},
-        {GridCorner::UpperLeft, GridAxis::Vertical, GridConstraint::FixedRowCount, 2, TextAnchor::UpperLeft,
+        {GridCorner::UpperLeft,
+         GridAxis::Vertical,
+         GridConstraint::FixedRowCount,
+         2,
+         TextAnchor::UpperLeft,
          {{0, 0}, {0, 50}, {100, 0}, {100, 50}}},
-        {GridCorner::UpperLeft, GridAxis::Horizontal, GridConstraint::FixedColumnCount, 2, TextAnchor::UpperCenter,
+        {GridCorner::UpperLeft,
+         GridAxis::Horizontal,
+         GridConstraint::FixedColumnCount,
+         2,
+         TextAnchor::UpperCenter,
          {{65, 0}, {165, 0}, {65, 50}, {165, 50}}},
-        {GridCorner::LowerLeft, GridAxis::Horizontal, GridConstraint::FixedColumnCount, 4, TextAnchor::LowerLeft,
+        {GridCorner::LowerLeft,
+         GridAxis::Horizontal,
+         GridConstraint::FixedColumnCount,
+         4,
+         TextAnchor::LowerLeft,
          {{0, 350}, {100, 350}, {200, 350}, {300, 350}}},
     };
     for (const Case& c : cases) {
@@ -75,7 +91,8 @@ TEST(LayoutGroupTest, GridCornersAxesConstraintsAndAlignmentMoveTheCells) {
         grid->constraintCount = c.count;
         grid->childAlignment = c.alignment;
         grid->SetLayoutNow();
-        EXPECT_EQ(Corners(o), c.corners) << static_cast<int>(c.corner) << " " << static_cast<int>(c.constraint);
+        EXPECT_EQ(Corners(o), c.corners)
+            << static_cast<int>(c.corner) << " " << static_cast<int>(c.constraint);
     }
 }
 
@@ -95,7 +112,8 @@ TEST(LayoutGroupTest, AFitterGrowsAListWithItsEntriesAndTheLayoutRunsEachFrame) 
     ui.Box("Entry", {0, 0, 100, 50}, list);
     GameObject::Find("Content")->transform()->GetChild(0)->gameObject()->SetActive(false);
     ui.Frames(1);
-    EXPECT_FLOAT_EQ(RectTransform::Of(list)->rect().height, 20 + 3 * 50 + 2 * 10 + 20) << "inactive entries take no room";
+    EXPECT_FLOAT_EQ(RectTransform::Of(list)->rect().height, 20 + 3 * 50 + 2 * 10 + 20)
+        << "inactive entries take no room";
     auto* skip = list->transform()->GetChild(1)->gameObject()->AddComponent<LayoutElement>();
     skip->ignoreLayout = true;
     ui.Frames(1);
@@ -116,12 +134,14 @@ TEST(LayoutGroupTest, ARowThatControlsWidthsSharesTheRoomOut) {
     h->SetLayoutNow();
     EXPECT_EQ(Corners(row), (std::vector<Vector2>{{0, 0}, {115, 0}, {230, 0}}));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(RectTransform::Of(row->transform()->GetChild(i)->gameObject())->rect().size(), Vector2(100, 60));
+        EXPECT_EQ(RectTransform::Of(row->transform()->GetChild(i)->gameObject())->rect().size(),
+                  Vector2(100, 60));
     }
     h->childForceExpandWidth = false;
     h->childAlignment = TextAnchor::MiddleRight;
     h->SetLayoutNow();
-    EXPECT_EQ(Corners(row), (std::vector<Vector2>{{150, 0}, {215, 0}, {280, 0}})) << "preferred widths, pushed right";
+    EXPECT_EQ(Corners(row), (std::vector<Vector2>{{150, 0}, {215, 0}, {280, 0}}))
+        << "preferred widths, pushed right";
 }
 
 TEST(LayoutGroupTest, AFitterSizesALabelToItsText) {

@@ -54,11 +54,13 @@ TEST_F(TextLayoutTest, PreferredWidthsOfLatinAndChineseText) {
     float advances = 0;
     for (char c : std::string("Hello")) advances += font->Glyph(static_cast<char32_t>(c), 28, false).advance;
     EXPECT_FLOAT_EQ(hello, advances);
-    EXPECT_GT(TextGenerator::PreferredWidth(*font, "WWWW", s), TextGenerator::PreferredWidth(*font, "iiii", s));
+    EXPECT_GT(TextGenerator::PreferredWidth(*font, "WWWW", s),
+              TextGenerator::PreferredWidth(*font, "iiii", s));
     // Chinese characters are one em wide.
     EXPECT_NEAR(TextGenerator::PreferredWidth(*font, "你好世界", s), 4 * 28, 2);
     EXPECT_NEAR(TextGenerator::PreferredWidth(*font, "你好世界", Box(1000, 100, 56)), 4 * 56, 3);
-    EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*font, "Hello   ", s), hello) << "trailing spaces take no width";
+    EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*font, "Hello   ", s), hello)
+        << "trailing spaces take no width";
     EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*font, "<b></b>Hello<size=28></size>", s), hello)
         << "tags take no width";
     EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*font, "", s), 0);
@@ -133,8 +135,10 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheTextInItsRect) {
     struct Case {
         TextAnchor anchor;
         float fx, fy;  // where the text's centre sits in the rect, as fractions
-    } cases[] = {{TextAnchor::UpperLeft, 0, 1},    {TextAnchor::MiddleCenter, 0.5f, 0.5f},
-                 {TextAnchor::LowerRight, 1, 0},   {TextAnchor::UpperCenter, 0.5f, 1},
+    } cases[] = {{TextAnchor::UpperLeft, 0, 1},
+                 {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                 {TextAnchor::LowerRight, 1, 0},
+                 {TextAnchor::UpperCenter, 0.5f, 1},
                  {TextAnchor::MiddleLeft, 0, 0.5f}};
     for (const Case& c : cases) {
         TextSettings s = Box(400, 300);
@@ -210,8 +214,12 @@ TEST_F(TextLayoutTest, Utf8ThatIsMalformedReadsAsReplacementCharacters) {
     struct Case {
         std::string in;
         std::u32string out;
-    } cases[] = {{"a\xC3\xA9", U"a\u00E9"},       {"\xE4\xBD\xA0", U"\u4F60"},  {"\xC3", U"\uFFFD"},
-                 {"\xC0\xAF", U"\uFFFD\uFFFD"}, {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, {"\xFFz", U"\uFFFDz"}};
+    } cases[] = {{"a\xC3\xA9", U"a\u00E9"},
+                 {"\xE4\xBD\xA0", U"\u4F60"},
+                 {"\xC3", U"\uFFFD"},
+                 {"\xC0\xAF", U"\uFFFD\uFFFD"},
+                 {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+                 {"\xFFz", U"\uFFFDz"}};
     for (const Case& c : cases) {
         EXPECT_EQ(utf8::Decode(c.in), c.out);
     }

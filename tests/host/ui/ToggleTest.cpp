@@ -28,7 +28,8 @@ struct Tabs {
             t->graphic = mark->GetComponent<Image>();
             t->SetIsOnWithoutNotify(false);
             t->SetGroup(group);
-            t->onValueChanged.AddListener([this, i](bool on) { heard[static_cast<size_t>(i)].push_back(on); });
+            t->onValueChanged.AddListener(
+                [this, i](bool on) { heard[static_cast<size_t>(i)].push_back(on); });
             toggles.push_back(t);
         }
         ui.Frames(1);  // the group settles at its start: one on unless all may be off
@@ -45,7 +46,8 @@ struct Tabs {
 
 TEST(ToggleTest, AToggleGroupKeepsExactlyOneOn) {
     Tabs tabs;
-    EXPECT_EQ(tabs.states(), (std::vector<bool>{true, false, false})) << "none on: the group turns the first on";
+    EXPECT_EQ(tabs.states(), (std::vector<bool>{true, false, false}))
+        << "none on: the group turns the first on";
     tabs.TapTab(2);
     EXPECT_EQ(tabs.states(), (std::vector<bool>{false, false, true}));
     tabs.TapTab(2);
