@@ -26,6 +26,21 @@ struct ListView {
     float y() const { return content->anchoredPosition().y; }
 };
 
+// A carousel as screens build one: once slow, it glides to the nearest of its stops.
+struct Carousel : ScrollRect {
+    float stops[3] = {0, 0.5f, 1};
+    void LateUpdate() override {
+        ScrollRect::LateUpdate();
+        if (dragging() || glm::length(velocity()) >= 120) return;
+        const float now = horizontalNormalizedPosition();
+        float nearest = stops[0];
+        for (float s : stops) {
+            if (std::abs(s - now) < std::abs(nearest - now)) nearest = s;
+        }
+        SetHorizontalNormalizedPosition(now + (nearest - now) * std::min(1.0f, uitest::kFrame * 9));
+    }
+};
+
 }  // namespace
 
 TEST(ScrollRectTest, ADragScrollsAndInertiaCarriesTheListOnUntilItStops) {
@@ -136,4 +151,21 @@ TEST(ScrollRectTest, ListenersHearTheNewPosition) {
     list.ui.Frames(1);
     EXPECT_EQ(calls, 1);
     EXPECT_NEAR(last.y, 0.5f, 1e-4);
+}
+
+TEST(ScrollRectTest, ADerivedViewSnapsToItsStopsAfterADrag) {
+    UiWorld ui;
+    GameObject* view = ui.Picture("ScrollView", {0, 0, 400, 200});
+    GameObject* content = ui.Box("Content", {0, 0, 1200, 200}, view);
+    view->SetActive(false);
+    auto* carousel = view->AddComponent<Carousel>();
+    carousel->content = RectTransform::Of(content);
+    carousel->vertical = false;
+    view->SetActive(true);
+    ui.Frames(1);
+    EXPECT_NEAR(carousel->horizontalNormalizedPosition(), 0, 1e-4);
+    ui.Drag({350, 100}, {50, 100}, 30);  // slowly, 300 of the 800 free pixels
+    EXPECT_LT(carousel->horizontalNormalizedPosition(), 0.5f);
+    ui.Frames(180);
+    EXPECT_NEAR(carousel->horizontalNormalizedPosition(), 0.5f, 0.01f) << "0.375 is nearer 0.5 than 0";
 }
