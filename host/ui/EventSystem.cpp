@@ -7,6 +7,7 @@
 #include "host/input/Input.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
+#include "host/ui/InputField.h"
 
 namespace host {
 namespace {
@@ -114,6 +115,12 @@ std::vector<TextInputEvent> EventSystem::TakeTextInput() {
     std::vector<TextInputEvent> out;
     out.swap(textInput_);
     return out;
+}
+
+bool EventSystem::WantsTextInput() const {
+    GameObject* selected = selected_.Get();
+    auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    return field && field->isActiveAndEnabled() && field->isFocused();
 }
 
 void EventSystem::Input() {

@@ -223,6 +223,9 @@ class EventSystem : public FrameSubsystem {
     const std::vector<TextInputEvent>& textInput() const { return textInput_; }
     // A reader that used the input takes it, so that it is used once.
     std::vector<TextInputEvent> TakeTextInput();
+    // Whether a focused text box is selected: the window starts the platform's text input (and
+    // its input method) while this holds and stops it after.
+    bool WantsTextInput() const;
 
     void Input() override;
 

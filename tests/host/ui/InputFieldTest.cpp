@@ -51,8 +51,10 @@ TEST(InputFieldTest, TypingFillsAFocusedFieldUpToItsLimit) {
     Box box(ContentType::Standard, 5);
     box.Type("lost");
     EXPECT_EQ(box.field->text(), "") << "nothing is typed into a field that is not focused";
+    EXPECT_FALSE(box.ui.events.WantsTextInput());
     box.Focus();
     EXPECT_TRUE(box.field->isFocused());
+    EXPECT_TRUE(box.ui.events.WantsTextInput()) << "the window opens the input method now";
     EXPECT_TRUE(box.field->placeholder->enabled());
     box.Type("hel");
     box.Type("lo world");
@@ -142,6 +144,7 @@ TEST(InputFieldTest, PressingElsewhereEndsTheEdit) {
     box.Type("abc");
     box.ui.Tap({600, 600});
     EXPECT_FALSE(box.field->isFocused());
+    EXPECT_FALSE(box.ui.events.WantsTextInput());
     EXPECT_EQ(box.ends, (std::vector<std::string>{"abc"}));
 }
 
