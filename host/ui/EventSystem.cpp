@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "host/core/RectTransform.h"
 #include "host/input/Input.h"
@@ -106,6 +108,15 @@ void EventSystem::QueueKey(EditKey key, bool shift) {
     pending_.push_back(std::move(e));
 }
 
+const std::string& EventSystem::composition() const {
+    if (Engine* engine = Engine::Current()) {
+        if (auto* input = engine->Get<InputSystem>(); input && !input->composition().text.empty()) {
+            return input->composition().text;
+        }
+    }
+    return composition_;
+}
+
 void EventSystem::SetComposition(std::string utf8) {
     if (utf8.size() > kMaxTextEventBytes) utf8.resize(kMaxTextEventBytes);
     composition_ = std::move(utf8);
@@ -156,8 +167,30 @@ void EventSystem::Input() {
     if (p.up && (touch || wasTouch_)) Hover(nullptr);
     wasTouch_ = touch && !p.up;
 
-    // Typed text goes to the selected object this frame, then is gone.
-    textInput_.swap(pending_);
+    // Typed text goes to the selected object this frame, then is gone: what the window typed
+    // into the input system first, then what was queued here.
+    textInput_.clear();
+    if (input) {
+        if (!input->inputString().empty()) {
+            TextInputEvent typed;
+            typed.text = input->inputString();
+            textInput_.push_back(std::move(typed));
+        }
+        static constexpr std::pair<KeyCode, EditKey> kKeys[] = {{KeyCode::Backspace, EditKey::Backspace},
+                                                                {KeyCode::LeftArrow, EditKey::Left},
+                                                                {KeyCode::RightArrow, EditKey::Right},
+                                                                {KeyCode::Return, EditKey::Return},
+                                                                {KeyCode::Escape, EditKey::Escape}};
+        for (auto [code, key] : kKeys) {
+            if (!input->KeyPressed(code)) continue;
+            TextInputEvent e;
+            e.kind = TextInputEvent::Kind::Key;
+            e.key = key;
+            textInput_.push_back(std::move(e));
+        }
+    }
+    textInput_.insert(textInput_.end(), std::make_move_iterator(pending_.begin()),
+                      std::make_move_iterator(pending_.end()));
     pending_.clear();
     if (GameObject* selected = selected_.Get()) {
         BaseEventData data;

@@ -213,12 +213,14 @@ class EventSystem : public FrameSubsystem {
     // Deselects the old object and selects the new one (nullptr selects nothing).
     void SetSelectedGameObject(GameObject* object);
 
-    // --- text input, fed by the window (SDL text input, so input methods work) ---
+    // --- text input: the window types into the input system (SDL text input, so input
+    // methods work) and its editing keys arrive there too; these queue more (tests, a bot) ---
     void QueueText(std::string utf8);
     void QueueKey(EditKey key, bool shift = false);
-    // The text an input method is composing, shown but not yet typed.
+    // The text an input method is composing, shown but not yet typed: the input system's when
+    // it has one, else what was set here.
     void SetComposition(std::string utf8);
-    const std::string& composition() const { return composition_; }
+    const std::string& composition() const;
     // What arrived for the selected object this frame; the queue empties after each frame.
     const std::vector<TextInputEvent>& textInput() const { return textInput_; }
     // A reader that used the input takes it, so that it is used once.

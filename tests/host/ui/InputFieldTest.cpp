@@ -186,3 +186,25 @@ TEST(InputFieldTest, TheTextInputQueueIsBoundedAndEmptiesEachFrame) {
     box.ui.Frames(1);
     EXPECT_EQ(box.field->text().size(), 512u) << "one piece of typed text is cut too";
 }
+
+TEST(InputFieldTest, TextTheWindowTypesReachesTheFocusedField) {
+    Box box;
+    box.Focus();
+    box.ui.input.TypeText("ni");
+    box.ui.input.Compose("hao", 3, 0);
+    box.ui.Frames(1);
+    EXPECT_EQ(box.field->text(), "ni");
+    EXPECT_EQ(box.shown(), "nihao") << "the composition shows at the cursor";
+    box.ui.input.Compose("", 0, 0);
+    box.ui.input.TypeText("好");
+    box.ui.input.KeyDown(KeyCode::LeftArrow);
+    box.ui.Frames(1);
+    box.ui.input.KeyUp(KeyCode::LeftArrow);
+    box.ui.input.KeyDown(KeyCode::Backspace);
+    box.ui.Frames(1);
+    box.ui.input.KeyUp(KeyCode::Backspace);
+    EXPECT_EQ(box.field->text(), "n好");
+    box.ui.input.KeyDown(KeyCode::Return);
+    box.ui.Frames(1);
+    EXPECT_EQ(box.submits, (std::vector<std::string>{"n好"}));
+}
