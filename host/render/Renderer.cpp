@@ -407,7 +407,7 @@ struct Renderer::Impl {
     uint32_t MaterialIndex(const Material& m);
     void Refresh(Item& item, float fraction);
     // Culls and groups for one camera; answers the colour draws it needs.
-    int Prepare(Camera& camera, const Matrix4x4& viewProj);
+    int Prepare(Camera& camera, const Matrix4x4& viewProj, const Matrix4x4* lightViewProj);
     Light* ActiveLight() const;
     bool ShadowSetup(Camera& camera, Light& light, Matrix4x4& lightViewProj);
     void Submit(Camera& camera, const Matrix4x4& viewProj, Light* light, bool shadows, const Matrix4x4& lightViewProj);
@@ -491,6 +491,11 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
     FreeTarget(t);
     t.width = w;
     t.height = h;
+    // Made mid-frame too: the bound framebuffer and texture units stay as they were.
+    GLint unit = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glActiveTexture(GL_TEXTURE5);
     glGenTextures(1, &t.colour);
     glBindTexture(GL_TEXTURE_2D, t.colour);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -505,6 +510,13 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glActiveTexture(static_cast<GLenum>(unit));
 }
 
 void Renderer::Impl::FreeGl() {
@@ -526,12 +538,16 @@ GLuint Renderer::Impl::TextureFor(const Texture& t) {
     auto it = textures.find(t.id());
     if (it != textures.end()) return it->second;
     GLuint name = 0;
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE5);
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t.pixels().empty() ? nullptr : t.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glActiveTexture(static_cast<GLenum>(unit));
     textures.emplace(t.id(), name);
     return name;
 }
@@ -633,21 +649,44 @@ void Renderer::Impl::Refresh(Item& item, float fraction) {
     }
 }
 
-int Renderer::Impl::Prepare(Camera& camera, const Matrix4x4& viewProj) {
+int Renderer::Impl::Prepare(Camera& camera, const Matrix4x4& viewProj, const Matrix4x4* lightViewProj) {
     for (Group& g : groups) {
         g.instances.clear();
         g.heights.clear();
     }
     for (Group& g : shadowGroups) g.instances.clear();
     const Frustum frustum = FrustumOf(viewProj);
+    const Frustum sunFrustum = FrustumOf(lightViewProj ? *lightViewProj : viewProj);
     const LayerMask mask = camera.cullingMask;
     for (Item& item : items) {
         MeshRenderer* r = item.r;
-        if (!item.pool || !mask.Contains(r->gameObject()->layer())) continue;
-        if (!Inside(frustum, item.box)) {
+        if (!item.pool) continue;
+        // Casters out of the camera's sight (or its layers) still throw shadows into its view.
+        const bool casts = lightViewProj && r->shadowCastingMode != ShadowCastingMode::Off &&
+                           (r->cutOut == CutOut::None) && Inside(sunFrustum, item.box);
+        bool drawn = mask.Contains(r->gameObject()->layer());
+        if (drawn && !Inside(frustum, item.box)) {
             ++stats.culled;
-            continue;
+            drawn = false;
         }
+        if (!drawn && !casts) continue;
+        Instance in;
+        std::memcpy(in.model, &item.world[0][0], sizeof in.model);
+        in.color[0] = r->color.r;
+        in.color[1] = r->color.g;
+        in.color[2] = r->color.b;
+        in.color[3] = r->color.a;
+        in.mesh[0] = item.pool->first;
+        in.mesh[1] = item.pool->count;
+        in.mesh[2] = r->receiveShadows ? 1 : 0;
+        in.mesh[3] = 0;
+        if (casts) {
+            const size_t b = item.pool->bucket;
+            if (shadowGroups.size() <= b) shadowGroups.resize(b + 1);
+            shadowGroups[b].bucket = static_cast<uint8_t>(b);
+            shadowGroups[b].instances.push_back(in);
+        }
+        if (!drawn) continue;
         item.seen = true;
         uint8_t pass;
         uint32_t material = 0;
@@ -667,16 +706,6 @@ int Renderer::Impl::Prepare(Camera& camera, const Matrix4x4& viewProj) {
                 pass = materials[material].blended ? kAlpha : kOpaque;
                 break;
         }
-        Instance in;
-        std::memcpy(in.model, &item.world[0][0], sizeof in.model);
-        in.color[0] = r->color.r;
-        in.color[1] = r->color.g;
-        in.color[2] = r->color.b;
-        in.color[3] = r->color.a;
-        in.mesh[0] = item.pool->first;
-        in.mesh[1] = item.pool->count;
-        in.mesh[2] = r->receiveShadows ? 1 : 0;
-        in.mesh[3] = 0;
         if (r->shadowCastingMode != ShadowCastingMode::ShadowsOnly) {
             const uint64_t key = uint64_t{pass} << 48 | uint64_t{material} << 8 | item.pool->bucket;
             auto [it, made] = groupOf.try_emplace(key, groups.size());
@@ -691,12 +720,6 @@ int Renderer::Impl::Prepare(Camera& camera, const Matrix4x4& viewProj) {
             g.instances.push_back(in);
             if (pass == kGround) g.heights.push_back(item.world[3][1]);
             g.triangles += item.pool->triangles;
-        }
-        if (r->shadowCastingMode != ShadowCastingMode::Off && pass >= kOpaque) {
-            const size_t b = item.pool->bucket;
-            if (shadowGroups.size() <= b) shadowGroups.resize(b + 1);
-            shadowGroups[b].bucket = static_cast<uint8_t>(b);
-            shadowGroups[b].instances.push_back(in);
         }
     }
     // Ground decals: lowest first, so that the higher piece wins on the shared depth.
@@ -843,15 +866,16 @@ void Renderer::Impl::DrawGroups(std::vector<Group>& list, Program& program, bool
             glUniform4f(program.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform1i(program.U("uMode"), m.mode);
             glUniform4f(program.U("uTexST"), m.scale.x, m.scale.y, m.offset.x, m.offset.y);
-            glActiveTexture(GL_TEXTURE3);
             if (m.texture) {
                 const GLuint tex = m.texture->isRenderTexture()
                                        ? RenderTargetFor(static_cast<const RenderTexture&>(*m.texture)).colour
                                        : TextureFor(*m.texture);
+                glActiveTexture(GL_TEXTURE3);
                 glBindTexture(GL_TEXTURE_2D, tex);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
             } else {
+                glActiveTexture(GL_TEXTURE3);
                 glBindTexture(GL_TEXTURE_2D, white);
             }
             glUniform1i(program.U("uHasTex"), m.texture ? 1 : 0);
@@ -1147,10 +1171,10 @@ void Renderer::Render() {
     Light* light = m.ActiveLight();
     for (Camera* camera : order) {
         const Matrix4x4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
-        const int draws = m.Prepare(*camera, viewProj);
-        ++m.stats.cameras;
         Matrix4x4 lightViewProj(1.0f);
         const bool shadows = light && m.ShadowSetup(*camera, *light, lightViewProj);
+        const int draws = m.Prepare(*camera, viewProj, shadows ? &lightViewProj : nullptr);
+        ++m.stats.cameras;
         if (m.gl) {
             // Counted as they are issued.
             m.Submit(*camera, viewProj, light, shadows, lightViewProj);

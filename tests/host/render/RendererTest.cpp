@@ -43,6 +43,8 @@ struct RenderFixture : ::testing::Test {
         ASSERT_TRUE(context) << error;
         engine = std::make_unique<Engine>();
         RenderSettings::Reset();
+        // A neutral ambient keeps the expected channels equal where the colours are.
+        RenderSettings::SetAmbientLight({0.6f, 0.6f, 0.6f, 1});
         renderer = &engine->AddSubsystem<Renderer>();
         ASSERT_TRUE(renderer->ok());
         renderer->SetTargetSize(kW, kH);
@@ -171,7 +173,8 @@ TEST_F(RenderFixture, ACameraWithATargetTextureDrawsThereAndLeavesTheScreenAlone
     const std::vector<uint8_t> out = renderer->ReadPixels(*texture);
     ASSERT_EQ(out.size(), 64u * 128u * 4u);
     const size_t mid = (64 * 64 + 32) * 4;
-    EXPECT_TRUE(Greenish({out[mid], out[mid + 1], out[mid + 2], out[mid + 3]}));
+    EXPECT_TRUE(Greenish({out[mid], out[mid + 1], out[mid + 2], out[mid + 3]}))
+        << int(out[mid]) << "," << int(out[mid + 1]) << "," << int(out[mid + 2]);
     EXPECT_EQ(out[0], 255);  // clear colour in a corner
     EXPECT_EQ(camera->pixelWidth(), 64);
 }
@@ -189,8 +192,8 @@ TEST_F(RenderFixture, AMaterialShowingARenderTextureDrawsWhatItsCameraSaw) {
     material->SetMainTexture(texture);
     screen->SetSharedMaterial(material);
     Frame();
-    // Grey of pure blue: 0.114.
-    EXPECT_NEAR(Centre().r, 29, 3);
+    // Grey of the ambient-lit blue box: 0.114 x 0.6.
+    EXPECT_NEAR(Centre().r, 17, 2);
     EXPECT_EQ(Centre().r, Centre().b);
 }
 
@@ -319,6 +322,7 @@ TEST_F(RenderFixture, WhatLiesBelowTheGroundShowsOnlyThroughAMouthWhichIsBlack) 
     Frame();
     const Vector3 inMouth = camera->WorldToScreenPoint(Vector3(-3, -1, 0));
     const Vector3 mouthOnly = camera->WorldToScreenPoint(Vector3(-3, 0, 1.5f));
+    (void)mouth;
     const Vector3 underGround = camera->WorldToScreenPoint(Vector3(1, -1, 0));
     auto at = [&](Vector3 s) { return At(static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y)); };
     EXPECT_TRUE(Greenish(at(inMouth)));
@@ -369,6 +373,7 @@ TEST_F(RenderFixture, TheLightLightsFacesTowardsItAndShadowsFallOnTheGround) {
     GameObject* sun = GameObject::Create("Sun");
     auto* light = sun->AddComponent<Light>();
     light->shadowStrength = 1;
+    light->intensity = 0.4f;
     sun->transform()->SetEulerAngles(Vector3(90, 0, 0));  // straight down
     auto* ground = Shape(PrimitiveShape::Plane, {0, 0, 0}, {40, 1, 40}, {1, 1, 1, 1});
     ground->cutOut = CutOut::Ground;
