@@ -465,3 +465,19 @@ TEST(OffscreenContextTest, RefusesSizesOutOfRange) {
     EXPECT_EQ(OffscreenContext::Create(0, 10, &error), nullptr);
     EXPECT_FALSE(error.empty());
 }
+
+TEST_F(RenderFixture, ATiltedCameraSeesWhatLiesAheadOfItBelow) {
+    camera->transform()->SetPosition(Vector3(-7, 30, 30));
+    camera->transform()->SetEulerAngles(Vector3(45, 0, 0));
+    camera->fieldOfView = 31.5f;
+    Shape(PrimitiveShape::Box, {-7, 0, 60}, {2, 2, 2}, {0, 1, 0, 1});
+    GameObject* o = GameObject::Create("Model");
+    o->transform()->SetPosition(Vector3(-7, 0, 58));
+    auto* m = o->AddComponent<MeshRenderer>();
+    Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+    m->model = "Models/1001";
+    Frame();
+    EXPECT_EQ(renderer->Stats().culled, 0);
+    EXPECT_EQ(renderer->Stats().instances, 2);
+}
+
