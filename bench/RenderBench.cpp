@@ -99,13 +99,15 @@ void BM_CityFrameBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CityFrameBuild)->Unit(benchmark::kMicrosecond);
 
-// One whole City frame drawn and finished on llvmpipe (the picture read back).
+// One whole City frame drawn and finished on llvmpipe (the picture read back); shadows:0 draws
+// it without the shadow map.
 void BM_CityFrameRendered(benchmark::State& state) {
     City city(true);
     if (!city.ok) {
         state.SkipWithError(city.error.c_str());
         return;
     }
+    if (state.range(0) == 0) host::QualitySettings::SetShadowDistance(0);
     uint8_t pixel[4];
     city.renderer->Render();
     for (auto _ : state) {
@@ -115,7 +117,7 @@ void BM_CityFrameRendered(benchmark::State& state) {
     city.Count(state);
     state.counters["instances_drawn"] = city.renderer->Stats().instances;
 }
-BENCHMARK(BM_CityFrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityFrameRendered)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The bare reference: as many cubes as instances (range(0)), one instanced draw, a flat shader,
 // the same target size.
@@ -128,8 +130,9 @@ void BM_BareInstancedCubes(benchmark::State& state) {
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    const char* vs = "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec3 o;"
-                     "uniform mat4 vp; out vec3 c; void main(){ c = p + 0.5; gl_Position = vp * vec4(p * 0.8 + o, 1.0); }";
+    const char* vs =
+        "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec3 o;"
+        "uniform mat4 vp; out vec3 c; void main(){ c = p + 0.5; gl_Position = vp * vec4(p * 0.8 + o, 1.0); }";
     const char* fs = "#version 330 core\nin vec3 c; out vec4 f; void main(){ f = vec4(c, 1.0); }";
     auto compile = [](GLenum kind, const char* src) {
         GLuint s = glCreateShader(kind);
@@ -152,7 +155,8 @@ void BM_BareInstancedCubes(benchmark::State& state) {
         for (int i : {0, 1, 2, 0, 2, 3}) cube.insert(cube.end(), q[i], q[i] + 3);
     std::vector<float> offsets;
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    for (int i = 0; i < n; ++i) offsets.insert(offsets.end(), {float(i % side) - side / 2.0f, 0, float(i / side)});
+    for (int i = 0; i < n; ++i)
+        offsets.insert(offsets.end(), {float(i % side) - side / 2.0f, 0, float(i / side)});
     GLuint vao, vbo[2];
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -162,13 +166,15 @@ void BM_BareInstancedCubes(benchmark::State& state) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, vbo[1]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(offsets.size() * 4), offsets.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(offsets.size() * 4), offsets.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     glVertexAttribDivisor(1, 1);
     // Looking down at the field of cubes from above and behind, as the match camera does.
     const float s = 2.0f / static_cast<float>(side);
-    const float vp[16] = {s * 1.6f, 0, 0, 0, 0, s * 0.6f, -0.5f * s, 0, 0, s * 0.7f, 0.5f * s, 0, 0, -0.9f, 0.5f, 1};
+    const float vp[16] = {s * 1.6f, 0,        0,        0, 0, s * 0.6f, -0.5f * s, 0,
+                          0,        s * 0.7f, 0.5f * s, 0, 0, -0.9f,    0.5f,      1};
     glUseProgram(prog);
     glUniformMatrix4fv(glGetUniformLocation(prog, "vp"), 1, GL_FALSE, vp);
     glEnable(GL_DEPTH_TEST);

@@ -24,7 +24,8 @@ class Reader {
     Reader(const gltf::Model& model, int index) {
         if (index < 0 || index >= static_cast<int>(model.accessors.size())) return;
         const gltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
-        if (a.sparse.isSparse || a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size()))
+        if (a.sparse.isSparse || a.bufferView < 0 ||
+            a.bufferView >= static_cast<int>(model.bufferViews.size()))
             return;
         const gltf::BufferView& v = model.bufferViews[static_cast<size_t>(a.bufferView)];
         if (v.buffer < 0 || v.buffer >= static_cast<int>(model.buffers.size())) return;
@@ -107,7 +108,8 @@ float ToDisplay(float linear) {
     return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1 / 2.4f) - 0.055f;
 }
 
-bool NoImages(gltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool NoImages(gltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+              void*) {
     // Models carry their look in vertex colours; pictures inside them are not read.
     return true;
 }
@@ -123,7 +125,8 @@ std::shared_ptr<Mesh> Mesh::FromGlb(const std::vector<uint8_t>& bytes, const std
     gltf::Model model;
     std::string err, warn;
     if (bytes.size() < 20 || bytes.size() > (size_t{256} << 20) ||
-        !loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()))) {
+        !loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
+                                     static_cast<unsigned>(bytes.size()))) {
         if (error) *error = "not a glTF binary" + (err.empty() ? std::string() : ": " + err.substr(0, 200));
         return nullptr;
     }
@@ -149,7 +152,8 @@ std::shared_ptr<Mesh> Mesh::FromGlb(const std::vector<uint8_t>& bytes, const std
             }
             Vector4 factor(1);
             if (prim.material >= 0 && prim.material < static_cast<int>(model.materials.size())) {
-                const auto& f = model.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+                const auto& f =
+                    model.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
                 for (size_t c = 0; c < 4 && c < f.size(); ++c)
                     factor[static_cast<int>(c)] = std::clamp(static_cast<float>(f[c]), 0.0f, 1.0f);
             }
@@ -163,8 +167,10 @@ std::shared_ptr<Mesh> Mesh::FromGlb(const std::vector<uint8_t>& bytes, const std
                     for (int k = 0; k < std::min(col.components(), 4); ++k) c[k] = col.Get(i, k);
                 }
                 c *= factor;
-                mesh->colors.emplace_back(ToDisplay(c.r), ToDisplay(c.g), ToDisplay(c.b), std::clamp(c.a, 0.0f, 1.0f));
-                if (uv.ok() && uv.count() == n && uv.components() == 2) mesh->uvs.emplace_back(uv.Get(i, 0), uv.Get(i, 1));
+                mesh->colors.emplace_back(ToDisplay(c.r), ToDisplay(c.g), ToDisplay(c.b),
+                                          std::clamp(c.a, 0.0f, 1.0f));
+                if (uv.ok() && uv.count() == n && uv.components() == 2)
+                    mesh->uvs.emplace_back(uv.Get(i, 0), uv.Get(i, 1));
             }
             if (mesh->normals.size() != mesh->positions.size()) mesh->normals.resize(base);
             if (mesh->uvs.size() != mesh->positions.size()) mesh->uvs.resize(base);

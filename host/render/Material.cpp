@@ -87,8 +87,9 @@ void Material::SetFloat(const std::string& name, float value) {
 }
 
 std::string Material::BatchKey() const {
-    std::string key = fmt::format("{}|{},{},{},{}|{}|{},{},{},{}", shader_, color_.r, color_.g, color_.b, color_.a,
-                                  texture_ ? texture_->id() : 0, offset_.x, offset_.y, scale_.x, scale_.y);
+    std::string key =
+        fmt::format("{}|{},{},{},{}|{}|{},{},{},{}", shader_, color_.r, color_.g, color_.b, color_.a,
+                    texture_ ? texture_->id() : 0, offset_.x, offset_.y, scale_.x, scale_.y);
     for (const auto& [name, value] : floats_) key += fmt::format("|{}={}", name, value);
     return key;
 }

@@ -37,13 +37,15 @@ struct Builder {
         const Vector3 n(0, up ? 1.0f : -1.0f, 0);
         for (int s = 0; s < segments; ++s) {
             float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
-            Vector3 o0(outer * std::sin(a0), y, outer * std::cos(a0)), o1(outer * std::sin(a1), y, outer * std::cos(a1));
+            Vector3 o0(outer * std::sin(a0), y, outer * std::cos(a0)),
+                o1(outer * std::sin(a1), y, outer * std::cos(a1));
             auto uv = [&](Vector3 p) { return Vector2(p.x / (2 * outer) + 0.5f, p.z / (2 * outer) + 0.5f); };
             if (inner <= 0) {
                 Vector3 c(0, y, 0);
                 Tri(Vertex(c, n, uv(c)), Vertex(o0, n, uv(o0)), Vertex(o1, n, uv(o1)));
             } else {
-                Vector3 i0(inner * std::sin(a0), y, inner * std::cos(a0)), i1(inner * std::sin(a1), y, inner * std::cos(a1));
+                Vector3 i0(inner * std::sin(a0), y, inner * std::cos(a0)),
+                    i1(inner * std::sin(a1), y, inner * std::cos(a1));
                 uint32_t a = Vertex(i0, n, uv(i0)), b = Vertex(o0, n, uv(o0)), c = Vertex(o1, n, uv(o1)),
                          d = Vertex(i1, n, uv(i1));
                 Tri(a, b, c);
@@ -80,7 +82,8 @@ std::shared_ptr<Mesh> Build(PrimitiveShape shape, float innerRadius) {
                 // Flat faces: one normal per side, tilted up on a cone.
                 Vector3 n = glm::normalize(Vector3(std::sin(am), cone ? r : 0.0f, std::cos(am)));
                 if (cone) {
-                    b.Tri(b.Vertex(p0, n, {0, 0}), b.Vertex(p1, n, {1, 0}), b.Vertex({0, 1, 0}, n, {0.5f, 1}));
+                    b.Tri(b.Vertex(p0, n, {0, 0}), b.Vertex(p1, n, {1, 0}),
+                          b.Vertex({0, 1, 0}, n, {0.5f, 1}));
                 } else {
                     b.Quad(p0, p1, p1 + Vector3(0, 1, 0), p0 + Vector3(0, 1, 0), n);
                 }
@@ -150,7 +153,8 @@ bool Mesh::Finish(std::string* error) {
     colors.resize(n, Vector4(1));
     uvs.resize(n, Vector2(0));
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const Vector3 &a = positions[indices[t]], &b = positions[indices[t + 1]], &c = positions[indices[t + 2]];
+        const Vector3 &a = positions[indices[t]], &b = positions[indices[t + 1]],
+                      &c = positions[indices[t + 2]];
         const Vector3 n3 = normals[indices[t]] + normals[indices[t + 1]] + normals[indices[t + 2]];
         if (glm::dot(glm::cross(b - a, c - a), n3) < 0) std::swap(indices[t + 1], indices[t + 2]);
     }
@@ -171,7 +175,8 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveShape shape, float innerRad
     if (!std::isfinite(innerRadius)) innerRadius = 0.8f;
     innerRadius = std::clamp(innerRadius, 0.0f, 0.999f);
     // Rings differ by their hole; a thousandth is finer than any content sets.
-    const int key = static_cast<int>(shape) * 10000 + (shape == PrimitiveShape::Ring ? static_cast<int>(std::lround(innerRadius * 1000)) : 0);
+    const int key = static_cast<int>(shape) * 10000 +
+                    (shape == PrimitiveShape::Ring ? static_cast<int>(std::lround(innerRadius * 1000)) : 0);
     static std::mutex lock;
     static std::map<int, std::shared_ptr<const Mesh>> cache;
     std::lock_guard<std::mutex> hold(lock);

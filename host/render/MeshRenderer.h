@@ -81,8 +81,6 @@ struct host::EnumNames<host::PrimitiveShape> {
 
 template <>
 struct host::EnumNames<host::CutOut> {
-    static constexpr EnumName<CutOut> names[] = {{"None", CutOut::None},
-                                                 {"Ground", CutOut::Ground},
-                                                 {"Mouth", CutOut::Mouth},
-                                                 {"Tube", CutOut::Tube}};
+    static constexpr EnumName<CutOut> names[] = {
+        {"None", CutOut::None}, {"Ground", CutOut::Ground}, {"Mouth", CutOut::Mouth}, {"Tube", CutOut::Tube}};
 };

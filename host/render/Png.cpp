@@ -37,8 +37,8 @@ bool Png::Write(const std::filesystem::path& file, int width, int height, const 
         if (error) *error = "png: " + file.string() + ": the pixels do not make a picture";
         return false;
     }
-    return AtomicFile::Write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                             error);
+    return AtomicFile::Write(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 std::optional<Picture> Png::Decode(const std::vector<uint8_t>& bytes, std::string* error) {

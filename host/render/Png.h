@@ -20,8 +20,8 @@ class Png {
     // The encoded file; empty when the size does not match the pixels.
     static std::vector<uint8_t> Encode(int width, int height, const std::vector<uint8_t>& rgba);
     // False and *error (one line naming the file) when it cannot be written.
-    static bool Write(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,
-                      std::string* error = nullptr);
+    static bool Write(const std::filesystem::path& file, int width, int height,
+                      const std::vector<uint8_t>& rgba, std::string* error = nullptr);
     // Decoded as RGBA; nullopt and *error for a missing or broken file.
     static std::optional<Picture> Decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static std::optional<Picture> Read(const std::filesystem::path& file, std::string* error = nullptr);

@@ -118,7 +118,6 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform int uFog;
@@ -126,16 +125,18 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPos;
 out vec4 oColor;
+#if SHADOWS
 float Shadow() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    // Nine filtered taps: soft edges.
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.0015));
-    return lit / 9.0;
+    // Four filtered taps (each already a 2 x 2 comparison): soft edges at a software
+    // rasteriser's price.
+    float z = p.z - 0.0015;
+    vec2 d = uShadowTexel * 0.75;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z)));
 }
+#endif
 void main() {
     if (uMode == 1) {
         oColor = vec4(0.0, 0.0, 0.0, 1.0);
@@ -151,7 +152,9 @@ void main() {
         // Half-wrapped diffuse keeps the sides away from the sun soft rather than dark.
         float ndl = clamp(dot(n, uToLight) * 0.75 + 0.25, 0.0, 1.0);
         float shade = 1.0;
-        if (uShadows != 0 && (vFlags & 1) != 0) shade = 1.0 - uShadowStrength * (1.0 - Shadow());
+#if SHADOWS
+        if ((vFlags & 1) != 0) shade = 1.0 - uShadowStrength * (1.0 - Shadow());
+#endif
         rgb = base.rgb * (uAmbient + uLightColor * ndl * shade);
     }
     if (uFog != 0) {
@@ -231,10 +234,12 @@ GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
     return s;
 }
 
-GLuint Link(const std::string& vs, const std::string& fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, kVersion + vs, error);
+// defines: lines put right after the version line.
+GLuint Link(const std::string& vs, const std::string& fs, std::string* error,
+            const std::string& defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, kVersion + defines + vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, kVersion + fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, kVersion + defines + fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -392,7 +397,9 @@ struct Renderer::Impl {
     std::vector<Group> shadowGroups;
     std::vector<Instance> uploadBuffer;
 
-    Program scene, shadow, copy, grey;
+    // The scene program with and without the shadow lookups: a software rasteriser runs both
+    // sides of a branch, so the one without shadows must not carry them.
+    Program scene, sceneShadowed, shadow, copy, grey;
     GLuint vao = 0, instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -410,7 +417,8 @@ struct Renderer::Impl {
     int Prepare(Camera& camera, const Matrix4x4& viewProj, const Matrix4x4* lightViewProj);
     Light* ActiveLight() const;
     bool ShadowSetup(Camera& camera, Light& light, Matrix4x4& lightViewProj);
-    void Submit(Camera& camera, const Matrix4x4& viewProj, Light* light, bool shadows, const Matrix4x4& lightViewProj);
+    void Submit(Camera& camera, const Matrix4x4& viewProj, Light* light, bool shadows,
+                const Matrix4x4& lightViewProj);
     void DrawGroups(std::vector<Group>& list, Program& program, bool shadowPass);
     void UploadInstances(std::vector<Group>& list);
     void BindInstanceAttributes(size_t offset);
@@ -425,8 +433,9 @@ struct Renderer::Impl {
 bool Renderer::Impl::InitGl() {
     std::string error;
     const std::string pullVs = std::string(kPullCommon);
-    scene.id = Link(pullVs + kSceneVs, kSceneFs, &error);
-    if (scene.id) shadow.id = Link(pullVs + kShadowVs, kShadowFs, &error);
+    scene.id = Link(pullVs + kSceneVs, kSceneFs, &error, "#define SHADOWS 0\n");
+    if (scene.id) sceneShadowed.id = Link(pullVs + kSceneVs, kSceneFs, &error, "#define SHADOWS 1\n");
+    if (sceneShadowed.id) shadow.id = Link(pullVs + kShadowVs, kShadowFs, &error);
     if (shadow.id) copy.id = Link(kFullVs, kCopyFs, &error);
     if (copy.id) grey.id = Link(kFullVs, kGreyFs, &error);
     if (!grey.id) {
@@ -458,7 +467,8 @@ bool Renderer::Impl::InitGl() {
     const int size = std::clamp(options.shadowMapSize, 256, 8192);
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -521,7 +531,7 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
 
 void Renderer::Impl::FreeGl() {
     if (!gl) return;
-    for (Program* p : {&scene, &shadow, &copy, &grey})
+    for (Program* p : {&scene, &sceneShadowed, &shadow, &copy, &grey})
         if (p->id) glDeleteProgram(p->id);
     for (GLuint* t : {&posTex, &nrmTex, &colTex, &white, &shadowTex})
         if (*t) glDeleteTextures(1, t);
@@ -576,7 +586,9 @@ const PoolEntry* Renderer::Impl::PoolFor(const std::shared_ptr<const Mesh>& mesh
         const Vector4& c = mesh->colors[i];
         poolPos.emplace_back(p, uv.x);
         poolNrm.emplace_back(n, uv.y);
-        auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        auto byte = [](float v) {
+            return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
         poolCol.push_back(byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24);
     }
     poolDirty = true;
@@ -619,7 +631,8 @@ void Renderer::Impl::Refresh(Item& item, float fraction) {
         item.primitive = r->primitive;
         item.innerRadius = r->innerRadius;
         // A model wins over a primitive; a missing model is logged once, then drawn as nothing.
-        item.mesh = !r->model.empty() ? Resources::Load<Mesh>(r->model) : Mesh::Primitive(r->primitive, r->innerRadius);
+        item.mesh = !r->model.empty() ? Resources::Load<Mesh>(r->model)
+                                      : Mesh::Primitive(r->primitive, r->innerRadius);
         item.pool = item.mesh ? PoolFor(item.mesh) : nullptr;
         item.version = ~uint64_t{0};
     }
@@ -638,7 +651,8 @@ void Renderer::Impl::Refresh(Item& item, float fraction) {
         if (item.body->poseVersion() != 0 && item.body->poseVersion() == bt->version()) {
             const Vector3 p = glm::mix(item.body->previousPosition(), bt->position(), fraction);
             const Quaternion q = glm::slerp(item.body->previousRotation(), bt->rotation(), fraction);
-            const Matrix4x4 now = glm::translate(Matrix4x4(1.0f), bt->position()) * glm::mat4_cast(bt->rotation());
+            const Matrix4x4 now =
+                glm::translate(Matrix4x4(1.0f), bt->position()) * glm::mat4_cast(bt->rotation());
             const Matrix4x4 then = glm::translate(Matrix4x4(1.0f), p) * glm::mat4_cast(q);
             item.world = then * glm::inverse(now) * t->localToWorldMatrix();
             if (item.mesh) item.box = item.mesh->bounds.Transformed(item.world);
@@ -727,7 +741,8 @@ int Renderer::Impl::Prepare(Camera& camera, const Matrix4x4& viewProj, const Mat
         if (g.pass != kGround || g.instances.size() < 2) continue;
         std::vector<size_t> order(g.instances.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return g.heights[a] < g.heights[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return g.heights[a] < g.heights[b]; });
         std::vector<Instance> sorted;
         sorted.reserve(order.size());
         for (size_t i : order) sorted.push_back(g.instances[i]);
@@ -758,9 +773,16 @@ bool Renderer::Impl::ShadowSetup(Camera& camera, Light& light, Matrix4x4& lightV
     // The camera's view from its near plane to the shadow distance, seen along the light.
     Vector3 corners[8];
     int k = 0;
+    // Far corners stop where they meet the ground: what receives shadows lies on or above it, so
+    // the map covers the ground in view rather than the whole depth of the view.
+    const Vector3 eye = camera.transform()->position();
     for (float z : {camera.nearClipPlane, distance})
         for (float y : {0.0f, 1.0f})
-            for (float x : {0.0f, 1.0f}) corners[k++] = camera.ViewportToWorldPoint(Vector3(x, y, z));
+            for (float x : {0.0f, 1.0f}) {
+                Vector3 p = camera.ViewportToWorldPoint(Vector3(x, y, z));
+                if (eye.y > 0 && p.y < 0) p = eye + (p - eye) * (eye.y / (eye.y - p.y));
+                corners[k++] = p;
+            }
     Vector3 centre(0);
     for (const Vector3& c : corners) centre += c / 8.0f;
     const Quaternion rot = light.transform()->rotation();
@@ -784,7 +806,8 @@ void Renderer::Impl::BindInstanceAttributes(size_t offset) {
     for (GLuint i = 0; i < 4; ++i)
         glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base + i * 16));
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base + 64));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + 64));
     glVertexAttribIPointer(5, 4, GL_INT, sizeof(Instance), reinterpret_cast<const void*>(base + 80));
 }
 
@@ -881,7 +904,8 @@ void Renderer::Impl::DrawGroups(std::vector<Group>& list, Program& program, bool
             glUniform1i(program.U("uHasTex"), m.texture ? 1 : 0);
         }
         BindInstanceAttributes(g.offset);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei{1} << g.bucket, static_cast<GLsizei>(g.instances.size()));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei{1} << g.bucket,
+                              static_cast<GLsizei>(g.instances.size()));
         ++stats.drawCalls;
     }
 }
@@ -896,11 +920,14 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
         poolNrm.resize(cells, Vector4(0));
         poolCol.resize(cells, 0);
         glBindTexture(GL_TEXTURE_2D, posTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoolWidth, poolRows, 0, GL_RGBA, GL_FLOAT, poolPos.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoolWidth, poolRows, 0, GL_RGBA, GL_FLOAT,
+                     poolPos.data());
         glBindTexture(GL_TEXTURE_2D, nrmTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoolWidth, poolRows, 0, GL_RGBA, GL_FLOAT, poolNrm.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoolWidth, poolRows, 0, GL_RGBA, GL_FLOAT,
+                     poolNrm.data());
         glBindTexture(GL_TEXTURE_2D, colTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPoolWidth, poolRows, 0, GL_RGBA, GL_UNSIGNED_BYTE, poolCol.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPoolWidth, poolRows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     poolCol.data());
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, posTex);
@@ -980,6 +1007,7 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
     }
     glClear(clear);
 
+    Program& scene = shadows ? sceneShadowed : this->scene;
     glUseProgram(scene.id);
     ++stats.stateChanges;
     glEnable(GL_DEPTH_TEST);
@@ -995,7 +1023,6 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
     glUniformMatrix4fv(scene.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
     const float texel = 1.0f / static_cast<float>(std::clamp(options.shadowMapSize, 256, 8192));
     glUniform2f(scene.U("uShadowTexel"), texel, texel);
-    glUniform1i(scene.U("uShadows"), shadows ? 1 : 0);
     const Vector3 toLight = light ? -light->transform()->forward() : Vector3(0, 1, 0);
     glUniform3f(scene.U("uToLight"), toLight.x, toLight.y, toLight.z);
     const Color lc = light ? light->color : Color{0, 0, 0, 1};
@@ -1047,7 +1074,9 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, from.colour);
         glUniform1i(p.U("uMainTex"), 0);
-        if (&p == &grey) glUniform1f(p.U("uAmount"), m.HasFloat("_LuminosityAmount") ? m.GetFloat("_LuminosityAmount") : 1.0f);
+        if (&p == &grey)
+            glUniform1f(p.U("uAmount"),
+                        m.HasFloat("_LuminosityAmount") ? m.GetFloat("_LuminosityAmount") : 1.0f);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         glEnable(GL_DEPTH_TEST);

@@ -98,7 +98,8 @@ class CityPicture : public ::testing::Test {
         for (Vector3 d : {Vector3(0), Vector3(radius, 0, 0), Vector3(-radius, 0, 0), Vector3(0, 0, radius),
                           Vector3(0, 0, -radius)}) {
             const Vector3 to = centre + d - eye;
-            for (const RaycastHit& hit : Physics::RaycastAll(eye, glm::normalize(to), glm::length(to) * 0.97f)) {
+            for (const RaycastHit& hit :
+                 Physics::RaycastAll(eye, glm::normalize(to), glm::length(to) * 0.97f)) {
                 if (hit.collider && hit.collider->gameObject()->CompareTag("building")) return false;
             }
         }
@@ -304,7 +305,8 @@ TEST_F(CityPicture, WhatIsBelowTheGroundShowsThroughTheMouthsOnlyAndAFallingObje
             const Vector3 p = m->transform()->position();
             if (p.y > -0.3f || p.y < -2.5f || !OnScreen(p)) continue;
             for (const Mouth& mouth : Mouths()) {
-                if (glm::length(Vector2(p.x - mouth.centre.x, p.z - mouth.centre.z)) > mouth.radius * 0.4f) continue;
+                if (glm::length(Vector2(p.x - mouth.centre.x, p.z - mouth.centre.z)) > mouth.radius * 0.4f)
+                    continue;
                 auto [x, y] = Screen(p + Vector3(0, 0.3f, 0));
                 const Px px = At(x, y);
                 if (px.sum() < 12) continue;  // might be hidden behind the tube's rim this frame
@@ -328,7 +330,9 @@ TEST_F(CityPicture, TheGreyEffectTurnsTheCameraPictureGrey) {
     Keep("-grey.png");
     int coloured = 0;
     for (size_t i = 0; i < pixels.size(); i += 64)
-        coloured += std::max({pixels[i], pixels[i + 1], pixels[i + 2]}) - std::min({pixels[i], pixels[i + 1], pixels[i + 2]}) > 3;
+        coloured += std::max({pixels[i], pixels[i + 1], pixels[i + 2]}) -
+                        std::min({pixels[i], pixels[i + 1], pixels[i + 2]}) >
+                    3;
     EXPECT_EQ(coloured, 0);
     ASSERT_NE(grey->curMaterial, nullptr);
     EXPECT_FLOAT_EQ(grey->curMaterial->GetFloat("_LuminosityAmount"), 1);
@@ -337,6 +341,8 @@ TEST_F(CityPicture, TheGreyEffectTurnsTheCameraPictureGrey) {
     Frame();
     coloured = 0;
     for (size_t i = 0; i < pixels.size(); i += 64)
-        coloured += std::max({pixels[i], pixels[i + 1], pixels[i + 2]}) - std::min({pixels[i], pixels[i + 1], pixels[i + 2]}) > 30;
+        coloured += std::max({pixels[i], pixels[i + 1], pixels[i + 2]}) -
+                        std::min({pixels[i], pixels[i + 1], pixels[i + 2]}) >
+                    30;
     EXPECT_GT(coloured, 100);
 }

@@ -110,8 +110,9 @@ TEST_F(RenderFixture, ABoxShowsItsColourWhereItStandsAndTheClearColourElsewhere)
 }
 
 TEST_F(RenderFixture, EveryPrimitiveDrawsSomething) {
-    for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Cone, PrimitiveShape::Sphere,
-                             PrimitiveShape::Disc, PrimitiveShape::Ring, PrimitiveShape::Plane}) {
+    for (PrimitiveShape s :
+         {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Cone, PrimitiveShape::Sphere,
+          PrimitiveShape::Disc, PrimitiveShape::Ring, PrimitiveShape::Plane}) {
         SCOPED_TRACE(static_cast<int>(s));
         auto* r = Shape(s, {0, 1, 0}, {3, 3, 3}, {0, 1, 0, 1});
         // Flat shapes face the camera from above.
@@ -226,7 +227,9 @@ TEST_F(RenderFixture, AnUnknownShaderDrawsAsTheDiffuseOne) {
 
 TEST_F(RenderFixture, InstancingKeepsTheDrawCallsFlatAsInstancesGrow) {
     auto count = [&](int n) {
-        for (int i = 0; i < n; ++i) Shape(PrimitiveShape::Box, {(i % 20) * 0.3f - 3, 0, (i / 20) * 0.3f}, {0.2f, 0.2f, 0.2f}, {0, 1, 0, 1});
+        for (int i = 0; i < n; ++i)
+            Shape(PrimitiveShape::Box, {(i % 20) * 0.3f - 3, 0, (i / 20) * 0.3f}, {0.2f, 0.2f, 0.2f},
+                  {0, 1, 0, 1});
         Frame();
         return renderer->Stats();
     };
@@ -418,7 +421,8 @@ TEST(Mesh, BrokenModelFilesAreRefusedWithAReason) {
         const char* what;
         std::vector<uint8_t> data;
     };
-    std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+    std::vector<uint8_t> truncated(bytes.begin(),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
     std::vector<uint8_t> garbage(bytes.size(), 0x5A);
     std::vector<uint8_t> badIndex = bytes;
     // The last bytes of the binary chunk are indices: point one far outside the vertices.
@@ -480,4 +484,3 @@ TEST_F(RenderFixture, ATiltedCameraSeesWhatLiesAheadOfItBelow) {
     EXPECT_EQ(renderer->Stats().culled, 0);
     EXPECT_EQ(renderer->Stats().instances, 2);
 }
-
