@@ -1087,8 +1087,10 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
 
 // --- public ---
 
-Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()), engine_(Engine::Current()) {
     impl_->options = options;
+    current_ = this;
+    currentEngine_ = engine_;
     Mesh::RegisterLoader();
     Texture::RegisterLoader();
     if (!options.null) {
@@ -1107,13 +1109,23 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
 }
 
 Renderer::~Renderer() {
+    if (current_ == this) {
+        current_ = nullptr;
+        currentEngine_ = nullptr;
+    }
     for (Item& item : impl_->items) item.r->slot_ = -1;
     impl_->FreeGl();
 }
 
 Renderer* Renderer::Current() {
     Engine* engine = Engine::Current();
-    return engine ? engine->Get<Renderer>() : nullptr;
+    if (!engine) return nullptr;
+    if (engine == currentEngine_) return current_;
+    // Another engine of this thread (tests nest them): ask it, and remember the answer.
+    Renderer* r = engine->Get<Renderer>();
+    current_ = r;
+    currentEngine_ = engine;
+    return r;
 }
 
 bool Renderer::ok() const {

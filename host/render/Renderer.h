@@ -45,7 +45,8 @@ class Renderer : public FrameSubsystem {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The renderer of the current engine, or nullptr.
+    // The renderer of the current engine, or nullptr. A renderer is made while its engine is the
+    // current one (AddSubsystem on it).
     static Renderer* Current();
 
     // False when GL could not be set up (one error line was logged); it then acts as null.
@@ -73,6 +74,11 @@ class Renderer : public FrameSubsystem {
 
   private:
     std::unique_ptr<Impl> impl_;
+    // Components ask for the renderer as they come and go, thousands of times in a scene load;
+    // a plain pointer per thread answers without walking the engine's subsystems.
+    static inline thread_local Renderer* current_ = nullptr;
+    static inline thread_local Engine* currentEngine_ = nullptr;
+    Engine* engine_ = nullptr;
 };
 
 }  // namespace host
