@@ -8,6 +8,9 @@
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
+#include "host/physics/Collider.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/physics/Rigidbody.h"
 #include "host/platform/Screen.h"
 #include "host/render/Camera.h"
 #include "host/render/ImageEffect.h"
@@ -483,4 +486,46 @@ TEST_F(RenderFixture, ATiltedCameraSeesWhatLiesAheadOfItBelow) {
     Frame();
     EXPECT_EQ(renderer->Stats().culled, 0);
     EXPECT_EQ(renderer->Stats().instances, 2);
+}
+
+TEST_F(RenderFixture, ADynamicBodyIsDrawnBetweenItsLastTwoPhysicsSteps) {
+    // A fresh engine with physics before the renderer, so that bodies step before drawing.
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    engine->AddSubsystem<PhysicsWorld>();
+    renderer = &engine->AddSubsystem<Renderer>();
+    renderer->SetTargetSize(kW, kH);
+    renderer->SetTargetFramebuffer(context->framebuffer());
+    camera = MakeCamera("Cam", 0, Color{1, 0, 0, 1});
+    camera->transform()->SetPosition(Vector3(0, 20, 0));
+    camera->transform()->SetEulerAngles(Vector3(90, 0, 0));
+    auto* box = Shape(PrimitiveShape::Box, {0, 0, 0}, {2, 2, 2}, {0, 1, 0, 1});
+    box->gameObject()->AddComponent<BoxCollider>();
+    auto* body = box->gameObject()->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity(Vector3(30, 0, 0));
+    auto leftEdge = [&] {
+        const int y = kH / 2;
+        for (int x = 0; x < kW; ++x)
+            if (Greenish(At(x, y))) return x;
+        return -1;
+    };
+    // The box's left edge as seen from above: its top or, right of the centre, its foot.
+    auto screenX = [&](float worldX) {
+        return std::min(camera->WorldToScreenPoint(Vector3(worldX, 2, 0)).x,
+                        camera->WorldToScreenPoint(Vector3(worldX, 0, 0)).x);
+    };
+    int checked = 0;
+    for (int i = 0; i < 12; ++i) {
+        Frame();
+        const float f = engine->fixedStepFraction();
+        if (body->poseVersion() == 0 || f < 0.2f || f > 0.8f) continue;
+        const float then = body->previousPosition().x, now = box->transform()->position().x;
+        ASSERT_GT(now, then);
+        const float between = then + (now - then) * f;
+        EXPECT_NEAR(leftEdge(), screenX(between - 1), 2.0f) << "fraction " << f;
+        EXPECT_GT(std::abs(leftEdge() - screenX(now - 1)), 4.0f);
+        ++checked;
+    }
+    EXPECT_GT(checked, 2);
 }
