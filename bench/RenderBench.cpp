@@ -7,21 +7,27 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "framework/core/Log.h"
+#include "game/match/FollowCamera.h"
 #include "game/match/GameComponents.h"
 #include "game/match/MatchRunner.h"
+#include "game/match/SceneMgr.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
 #include "host/core/Engine.h"
+#include "host/core/GameObject.h"
 #include "host/core/HostLog.h"
+#include "host/core/Transform.h"
 #include "host/input/Input.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/platform/Application.h"
+#include "host/render/Camera.h"
 #include "host/render/OffscreenContext.h"
 #include "host/render/Renderer.h"
 
@@ -33,7 +39,8 @@ constexpr int kW = 720, kH = 1280;
 // Mid-match: the bot has played for some seconds, the view moving with the player's hole.
 class City {
   public:
-    explicit City(bool gl) {
+    // level: the camera pulled back as for a hole of that level (wider view, more to draw).
+    City(bool gl, int level) {
         setenv("LP_NUM_THREADS", "4", 0);
         host::HostLog::SetStderrEnabled(false);
         NembraEngine::Log::IsDebug = NembraEngine::Log::IsInfo = NembraEngine::Log::IsWarning = false;
@@ -59,6 +66,18 @@ class City {
         runner = std::make_unique<Gulpan::MatchRunner>(*engine);
         if (!runner->Begin(1, 0, 2, 1, true, &error)) return;
         for (int i = 0; i < 300; ++i) runner->Step();
+        if (level > 1) {
+            if (Gulpan::SceneMgr* mgr = Gulpan::SceneMgr::Existing(); mgr && mgr->FollowCamera)
+                mgr->FollowCamera->ChangeDistance(level);
+            // The pull-back is a tween, which this engine does not run: put the camera where it
+            // ends, the rig's scale times its offset.
+            if (auto* camera = host::FindObjectOfType<host::Camera>()) {
+                const float scale = std::sqrt(static_cast<float>(level)) / 1.5f + 0.1f;
+                host::Transform* t = camera->transform();
+                t->SetLocalPosition(t->localPosition() * (scale / t->parent()->localScale().x));
+            }
+            runner->Step();
+        }
         renderer = &engine->AddSubsystem<host::Renderer>(host::RendererOptions{.null = !gl});
         renderer->SetTargetSize(kW, kH);
         if (context) renderer->SetTargetFramebuffer(context->framebuffer());
@@ -77,6 +96,7 @@ class City {
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["instances"] = s.instances;
         state.counters["triangles"] = s.triangles;
+        state.counters["shadow_casters"] = s.shadowCasters;
     }
     std::unique_ptr<host::OffscreenContext> context;
     std::unique_ptr<host::Engine> engine;
@@ -88,7 +108,7 @@ class City {
 
 // The renderer's CPU side of one City frame: moved transforms, culling, grouping, instance data.
 void BM_CityFrameBuild(benchmark::State& state) {
-    City city(false);
+    City city(false, static_cast<int>(state.range(0)));
     if (!city.ok) {
         state.SkipWithError(city.error.c_str());
         return;
@@ -97,12 +117,12 @@ void BM_CityFrameBuild(benchmark::State& state) {
     for (auto _ : state) city.renderer->Render();
     city.Count(state);
 }
-BENCHMARK(BM_CityFrameBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrameBuild)->ArgName("level")->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // One whole City frame drawn and finished on llvmpipe (the picture read back); shadows:0 draws
 // it without the shadow map.
 void BM_CityFrameRendered(benchmark::State& state) {
-    City city(true);
+    City city(true, static_cast<int>(state.range(1)));
     if (!city.ok) {
         state.SkipWithError(city.error.c_str());
         return;
@@ -117,10 +137,15 @@ void BM_CityFrameRendered(benchmark::State& state) {
     city.Count(state);
     state.counters["instances_drawn"] = city.renderer->Stats().instances;
 }
-BENCHMARK(BM_CityFrameRendered)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityFrameRendered)
+    ->ArgNames({"shadows", "level"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 20})
+    ->Unit(benchmark::kMillisecond);
 
 // The bare reference: as many cubes as instances (range(0)), one instanced draw, a flat shader,
-// the same target size.
+// the same target size. Compare with the rendered frames' instances counter.
 void BM_BareInstancedCubes(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "4", 0);
     std::string error;

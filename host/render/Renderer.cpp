@@ -291,10 +291,18 @@ struct PoolEntry {
     int triangles = 0;
 };
 
-// Instances of one draw share the vertex count they run, a power of two at or above the mesh's.
+// Instances of one draw share the vertex count they run: a size class at or above the mesh's.
+// Classes grow by half an octave, so that at most about 40% of the vertices run idle.
+int32_t BucketSize(uint8_t b) {
+    const double size = 48.0 * std::pow(2.0, b / 2.0);
+    return static_cast<int32_t>(std::ceil(size / 3.0)) * 3;
+}
+
+constexpr uint8_t kBuckets = 40;  // the last class holds about 50 million vertices
+
 uint8_t BucketOf(int32_t count) {
-    uint8_t b = 6;
-    while (b < 30 && (int32_t{1} << b) < count) ++b;
+    uint8_t b = 0;
+    while (b + 1 < kBuckets && BucketSize(b) < count) ++b;
     return b;
 }
 
@@ -572,6 +580,11 @@ Target& Renderer::Impl::RenderTargetFor(const RenderTexture& t) {
 
 const PoolEntry* Renderer::Impl::PoolFor(const std::shared_ptr<const Mesh>& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
+    if (mesh->indices.size() > static_cast<size_t>(BucketSize(kBuckets - 1))) {
+        HostLog::Error("render: a mesh of " + std::to_string(mesh->indices.size()) +
+                       " vertices is too large to draw");
+        return nullptr;
+    }
     auto it = pool.find(mesh->id());
     if (it != pool.end()) return &it->second;
     PoolEntry e;
@@ -695,6 +708,7 @@ int Renderer::Impl::Prepare(Camera& camera, const Matrix4x4& viewProj, const Mat
         in.mesh[2] = r->receiveShadows ? 1 : 0;
         in.mesh[3] = 0;
         if (casts) {
+            ++stats.shadowCasters;
             const size_t b = item.pool->bucket;
             if (shadowGroups.size() <= b) shadowGroups.resize(b + 1);
             shadowGroups[b].bucket = static_cast<uint8_t>(b);
@@ -793,8 +807,9 @@ bool Renderer::Impl::ShadowSetup(Camera& camera, Light& light, Matrix4x4& lightV
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // Casters between the sun and the view throw shadows into it.
-    lo.z -= 150;
+    // Casters between the sun and the view throw shadows into it; the tallest towers stand
+    // well within this reach towards the sun.
+    lo.z -= 60;
     lightViewProj = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * view;
     return true;
 }

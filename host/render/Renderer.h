@@ -25,17 +25,18 @@ class MeshRenderer;
 class RenderTexture;
 
 struct RenderStats {
-    int drawCalls = 0;     // every draw issued (shadows and image effects too)
-    int triangles = 0;     // drawn, summed over instances
-    int stateChanges = 0;  // program, pass state and material switches
-    int instances = 0;     // renderer instances drawn (in colour passes)
-    int culled = 0;        // renderer instances a camera left out by its frustum
+    int drawCalls = 0;      // every draw issued (shadows and image effects too)
+    int triangles = 0;      // drawn, summed over instances
+    int stateChanges = 0;   // program, pass state and material switches
+    int instances = 0;      // renderer instances drawn (in colour passes)
+    int culled = 0;         // renderer instances a camera left out by its frustum
+    int shadowCasters = 0;  // instances drawn into the shadow map
     int cameras = 0;
 };
 
 struct RendererOptions {
     bool null = false;         // no GL: bookkeeping only
-    int shadowMapSize = 2048;  // pixels a side, 256..8192
+    int shadowMapSize = 1024;  // pixels a side, 256..8192; the map covers only the ground in view
 };
 
 class Renderer : public FrameSubsystem {
