@@ -810,6 +810,8 @@ bool Renderer::Impl::ShadowSetup(Camera& camera, Light& light, Matrix4x4& lightV
     // Casters between the sun and the view throw shadows into it; the tallest towers stand
     // well within this reach towards the sun.
     lo.z -= 60;
+    // The ground itself lies on the far side of the box; keep it clear of the far plane.
+    hi.z += 5;
     lightViewProj = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * view;
     return true;
 }
@@ -919,7 +921,7 @@ void Renderer::Impl::DrawGroups(std::vector<Group>& list, Program& program, bool
             glUniform1i(program.U("uHasTex"), m.texture ? 1 : 0);
         }
         BindInstanceAttributes(g.offset);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei{1} << g.bucket,
+        glDrawArraysInstanced(GL_TRIANGLES, 0, BucketSize(g.bucket),
                               static_cast<GLsizei>(g.instances.size()));
         ++stats.drawCalls;
     }
