@@ -13,11 +13,18 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/Log.h"
+#include "game/match/AutoPilot.h"
+#include "game/match/BasePlayer.h"
+#include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/GameComponents.h"
 #include "game/match/GameStart.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/MatchRunner.h"
+#include "game/match/PlayerPool.h"
+#include "game/match/SoundManager.h"
+#include "host/audio/AudioSystem.h"
+#include "host/content/Bundle.h"
 #include "host/content/ContentSceneLoader.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
@@ -26,7 +33,9 @@
 #include "host/input/Input.h"
 #include "host/physics/PhysicsWorld.h"
 #include "host/platform/Application.h"
+#include "host/platform/GameLoop.h"
 #include "host/platform/SystemLanguage.h"
+#include "host/platform/Window.h"
 
 #ifndef GULPAN_DEFAULT_CONTENT_DIR
 #define GULPAN_DEFAULT_CONTENT_DIR "content"
@@ -42,7 +51,6 @@ constexpr const char* kStartScene = "game";
 // nobody takes a run that ignored them for one that honoured them.
 std::string UnavailableOption(const Options& o) {
     if (!o.screenshot.empty()) return "--screenshot";
-    if (o.window) return "--window";
     return {};
 }
 
@@ -169,20 +177,29 @@ int StartUpStatus() {
     return 0;
 }
 
-int RunHeadless(const Options& options) {
-    host::EngineOptions engineOptions;
-    if (options.seed) engineOptions.seed = *options.seed;
-    host::Engine engine(engineOptions);
+// The subsystems, the start scene and its start-up; non-zero when the start-up stopped.
+int StartEngine(host::Engine& engine, host::AudioMode audio) {
     // The world and the input latch exist before the first scene, so its colliders register.
     engine.AddSubsystem<host::PhysicsWorld>();
     engine.AddSubsystem<host::InputSystem>();
-    engine.SetSceneLoader(std::make_unique<host::ContentSceneLoader>());
+    // Headless runs open no sound device but keep the sources' bookkeeping.
+    engine.AddSubsystem<host::AudioSystem>(audio);
+    // Scenes of loaded scene bundles first, then the content folder's.
+    engine.SetSceneLoader(
+        std::make_unique<host::BundleSceneLoader>(std::make_unique<host::ContentSceneLoader>()));
     if (!engine.LoadSceneNow(kStartScene)) {
         host::HostLog::Error(fmt::format("[app] the start scene '{}' could not be loaded from {}",
                                          kStartScene, host::Resources::ContentRoot().string()));
         return 1;
     }
-    if (int status = StartUpStatus(); status != 0) return status;
+    return StartUpStatus();
+}
+
+int RunHeadless(const Options& options) {
+    host::EngineOptions engineOptions;
+    if (options.seed) engineOptions.seed = *options.seed;
+    host::Engine engine(engineOptions);
+    if (int status = StartEngine(engine, host::AudioMode::Null); status != 0) return status;
     std::optional<long long> budget;
     if (options.frames) {
         budget = *options.frames;
@@ -198,6 +215,122 @@ int RunHeadless(const Options& options) {
     const long long frames = budget.value_or(60LL * 60 * 60 * 24 * 365);  // else until stopped
     for (long long i = 0; i < frames; ++i) engine.Step(kFrameTime);
     return 0;
+}
+
+// Matches in the window, one after another, on the real frame time: the player steers (or the
+// bot, with --autoplay), and the next match starts when one ends by its rules.
+class WindowedMatches {
+  public:
+    WindowedMatches(host::Engine& engine, const Options& options)
+        : engine_(engine), options_(options), runner_(engine) {}
+    WindowedMatches(const WindowedMatches&) = delete;
+    WindowedMatches& operator=(const WindowedMatches&) = delete;
+    ~WindowedMatches() {
+        if (running_) runner_.End();
+    }
+
+    // One frame of dt seconds; false when a match could not start or the matches asked for
+    // are played.
+    bool Frame(float dt) {
+        if (!running_ && !Begin()) return false;
+        if (Gulpan::AutoPilot* pilot = runner_.autopilot()) pilot->Tick(engine_.Get<host::InputSystem>());
+        engine_.Step(dt);
+        ++frames_;
+        matchTime_ += engine_.deltaTime();
+        if (!RulesEnd()) return true;
+        Gulpan::MatchResult result = runner_.End();
+        running_ = false;
+        result.frames = frames_;
+        result.simSeconds = matchTime_;
+        result.finished = true;
+        if (options_.autoplay) {
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+            std::fprintf(stdout, "%s\n", MatchLine(result, index_, wall).c_str());
+            std::fflush(stdout);
+        }
+        return !(options_.matches && index_ >= *options_.matches);
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    bool Begin() {
+        const int mode = options_.mode.value_or(1);
+        const int mapId = options_.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
+        std::string error;
+        ++index_;
+        if (!runner_.Begin(mode, mapId, options_.seed.value_or(1), index_, options_.autoplay, &error)) {
+            std::fprintf(stderr, "gulpan: match %d could not start: %s\n", index_, error.c_str());
+            failed_ = true;
+            return false;
+        }
+        running_ = true;
+        // The music runs through the matches; the sound manager obeys the profile's switch.
+        if (index_ == 1) Gulpan::SoundManager::PlayBgSound();
+        frames_ = 0;
+        matchTime_ = 0;
+        wallStart_ = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    // As the match harness ends a match, on game time instead of counted frames.
+    bool RulesEnd() const {
+        if (matchTime_ >= Gulpan::CommonData::GameEndDownTime) return true;
+        if (options_.mode.value_or(1) != 2) return false;
+        Gulpan::BasePlayer* player = Gulpan::PlayerPool::PlayerHole();
+        return !player || player->IsDead() || Gulpan::PlayerPool::GetOtherPlayerCount() <= 1;
+    }
+
+    host::Engine& engine_;
+    const Options& options_;
+    Gulpan::MatchRunner runner_;
+    int index_ = 0;
+    bool running_ = false;
+    bool failed_ = false;
+    long long frames_ = 0;
+    double matchTime_ = 0;
+    std::chrono::steady_clock::time_point wallStart_;
+};
+
+int RunWindowed(const Options& options) {
+    host::WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    std::string error;
+    // Opened first: the start scene's canvases scale to the window's size.
+    std::unique_ptr<host::Window> window = host::Window::Open(settings, &error);
+    if (!window) {
+        std::fprintf(stderr, "gulpan: %s; run with --headless, or --screenshot FILE for a picture\n",
+                     error.c_str());
+        return 1;
+    }
+    host::EngineOptions engineOptions;
+    if (options.seed) engineOptions.seed = *options.seed;
+    host::Engine engine(engineOptions);
+    if (int status = StartEngine(engine, host::AudioMode::Device); status != 0) return status;
+    // The frame that finishes the start-up's own scene load, so that it cannot replace the
+    // first match's scene.
+    engine.Step(kFrameTime);
+
+    int status = 0;
+    {
+        host::GameLoop loop(*window, engine);
+        WindowedMatches matches(engine, options);
+        double played = 0;
+        loop.step = [&](float dt) {
+            if (!matches.Frame(dt)) {
+                if (matches.failed()) status = 1;
+                loop.RequestQuit();
+            }
+            played += dt;
+            if (host::Input::GetKeyDown(host::KeyCode::Escape)) loop.RequestQuit();
+            if (options.seconds && played >= *options.seconds) loop.RequestQuit();
+        };
+        if (!options.seconds || *options.seconds > 0) loop.Run(options.frames.value_or(-1));
+    }
+    // Closing the window is how a desktop player leaves: what the game holds is kept.
+    if (status == 0) Gulpan::HoleDataMgr::Save();
+    return status;
 }
 
 }  // namespace
@@ -267,11 +400,7 @@ int Main(int argc, char** argv) {
         }
     }
 
-    if (!options->headless) {
-        std::fprintf(stderr, "gulpan: the windowed game is not built yet; run with --headless\n");
-        return 1;
-    }
-    int status = RunHeadless(*options);
+    int status = options->headless ? RunHeadless(*options) : RunWindowed(*options);
     host::HostLog::CloseFile();
     return status;
 }

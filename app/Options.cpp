@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/App.h"
+#include "host/platform/Window.h"
 
 namespace gulpan::app {
 namespace {
@@ -84,8 +85,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             size_t x = std::string::npos;
             if (!value(v) || (x = v.find('x')) == std::string::npos ||
                 !ParseNumber(v.substr(0, x), o.windowWidth) ||
-                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64)
-                return fail("--window needs WxH, e.g. 405x720");
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < host::Window::kMinSize ||
+                o.windowHeight < host::Window::kMinSize || o.windowWidth > host::Window::kMaxSize ||
+                o.windowHeight > host::Window::kMaxSize)
+                return fail(fmt::format("--window needs WxH, each {} to {}, e.g. 405x720",
+                                        host::Window::kMinSize, host::Window::kMaxSize));
             o.window = true;
         } else if (a == "--lang") {
             if (!value(o.lang) || (o.lang != "zh" && o.lang != "en" && o.lang != "zh-TW"))
@@ -95,9 +99,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
-    // Which matches to play is the bot's business: without it these would do nothing.
+    if (o.window && o.headless) return fail("--window and --headless exclude each other");
+    // Which matches to play is the bot's business: without it these would do nothing. The
+    // window plays matches of a mode for the player too.
     if (!o.autoplay) {
-        if (o.mode) return fail("--mode needs --autoplay");
+        if (o.mode && o.headless) return fail("--mode needs --autoplay");
         if (o.matches) return fail("--matches needs --autoplay");
         if (o.map) return fail("--map needs --autoplay");
     }

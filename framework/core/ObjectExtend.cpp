@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/core/Log.h"
+#include "framework/resources/SResources.h"
+#include "host/core/RectTransform.h"
+#include "host/physics/Collider.h"
+#include "host/ui/Image.h"
+#include "host/ui/Text.h"
+
 namespace NembraEngine {
 
 host::GameObject* ObjectExtend::Instantiate(const host::Prefab* templateObject) {
@@ -13,6 +20,27 @@ host::GameObject* ObjectExtend::Instantiate(const host::Prefab* templateObject) 
 
 host::GameObject* ObjectExtend::Instantiate(host::GameObject* templateObject) {
     return templateObject ? host::Instantiate(templateObject) : nullptr;
+}
+
+host::GameObject* ObjectExtend::Instantiate(const std::string& resPath, LoadType type) {
+    auto prefab = SResources::Load<host::Prefab>(resPath, type);
+    return prefab ? host::Instantiate(*prefab) : nullptr;
+}
+
+host::GameObject* ObjectExtend::CreateLocalChildByLoad(host::GameObject* o, const std::string& childPath,
+                                                       LoadType type) {
+    auto prefab = SResources::Load<host::Prefab>(childPath, type);
+    if (prefab) {
+        if (host::GameObject* child = CreateLocalChild(o, prefab.get())) return child;
+    }
+    const auto slash = childPath.rfind('/');
+    return CreateLocalEmptyChild(o, slash == std::string::npos ? childPath : childPath.substr(slash + 1));
+}
+
+host::GameObject* ObjectExtend::CreateLocalEmptyRectTransform(host::GameObject* o, const std::string& name) {
+    host::GameObject* child = host::GameObject::CreateWithRect(name, o ? o->transform() : nullptr);
+    if (child) SetDefaultTransform(child);
+    return child;
 }
 
 host::GameObject* ObjectExtend::CreateLocalChild(host::GameObject* o, const host::Prefab* templateObject) {
@@ -38,8 +66,13 @@ host::GameObject* ObjectExtend::CreateLocalEmptyChild(host::GameObject* o, const
 void ObjectExtend::SetDefaultTransform(host::GameObject* obj) {
     if (!obj) return;
     host::Transform* t = obj->transform();
-    t->SetLocalPosition({0, 0, 0});
-    t->SetLocalRotation(host::Quaternion(1, 0, 0, 0));
+    if (auto* rect = dynamic_cast<host::RectTransform*>(t)) {
+        rect->SetAnchoredPosition({0, 0});
+        rect->SetSizeDelta({0, 0});
+    } else {
+        t->SetLocalPosition({0, 0, 0});
+        t->SetLocalRotation(host::Quaternion(1, 0, 0, 0));
+    }
     t->SetLocalScale({1, 1, 1});
 }
 
@@ -78,6 +111,39 @@ host::Transform* ObjectExtend::GetChildByName(host::Transform* transform, std::s
 host::GameObject* ObjectExtend::GetChildByName(host::GameObject* obj, std::string_view resName) {
     host::Transform* found = obj ? GetChildByName(obj->transform(), resName) : nullptr;
     return found ? found->gameObject() : nullptr;
+}
+
+namespace {
+template <class T>
+T* ComponentOfChild(host::Transform* tr, std::string_view resName) {
+    host::Transform* child = ObjectExtend::GetChildByName(tr, resName);
+    return child ? child->gameObject()->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+host::Text* ObjectExtend::GetTextByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetTextByName(obj->transform(), resName) : nullptr;
+}
+host::Text* ObjectExtend::GetTextByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::Text>(tr, resName);
+}
+host::Image* ObjectExtend::GetImageByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetImageByName(obj->transform(), resName) : nullptr;
+}
+host::Image* ObjectExtend::GetImageByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::Image>(tr, resName);
+}
+host::BoxCollider* ObjectExtend::GetBoxColliderByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::BoxCollider>(tr, resName);
+}
+host::BoxCollider* ObjectExtend::GetBoxCollider(host::Transform* tr) {
+    return tr ? tr->gameObject()->GetComponent<host::BoxCollider>() : nullptr;
+}
+host::RectTransform* ObjectExtend::GetRectTransform(host::GameObject* obj) {
+    return obj ? GetRectTransform(obj->transform()) : nullptr;
+}
+host::RectTransform* ObjectExtend::GetRectTransform(host::Transform* tr) {
+    return dynamic_cast<host::RectTransform*>(tr);
 }
 
 bool ObjectExtend::IsExistComponent(host::GameObject* obj, std::string_view typeName) {

@@ -1,6 +1,7 @@
 // Helpers used throughout the framework and the game: creating and placing scene objects,
 // finding children by name, timers on any object, and small computations.
-// Members that need the UI toolkit, bundles or physics arrive with those systems.
+// Templates named by a resource path load through SResources (built-in resources or bundles).
+// Members that need the UI widgets still to come arrive with them.
 #pragma once
 
 #include <functional>
@@ -9,10 +10,18 @@
 #include <string_view>
 
 #include "framework/core/Timer.h"
+#include "framework/resources/LoadType.h"
 #include "host/content/Prefab.h"
 #include "host/core/GameObject.h"
 #include "host/core/Math.h"
 #include "host/core/TypeName.h"
+
+namespace host {
+class BoxCollider;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace host
 
 namespace NembraEngine {
 
@@ -21,11 +30,21 @@ class ObjectExtend {
     // Copies at the scene root keeping the template's name.
     static host::GameObject* Instantiate(const host::Prefab* templateObject);
     static host::GameObject* Instantiate(host::GameObject* templateObject);
+    // The same for a prefab loaded from a resource path; none when it does not load.
+    static host::GameObject* Instantiate(const std::string& resPath, LoadType type);
 
     // A copy named exactly like the template, child of o, default placement; none without a template.
     static host::GameObject* CreateLocalChild(host::GameObject* o, const host::Prefab* templateObject);
     static host::GameObject* CreateLocalChild(host::GameObject* o, host::GameObject* templateObject);
     static host::GameObject* CreateLocalEmptyChild(host::GameObject* o, const std::string& name);
+    static host::GameObject* CreateLocalEmptyRectTransform(host::GameObject* o, const std::string& name);
+    // A copy of the prefab at childPath; if it does not load, an empty child named after the
+    // path's last segment, never none (with a parent or at the root).
+    static host::GameObject* CreateLocalChildByLoad(host::GameObject* o, const std::string& childPath,
+                                                    LoadType type);
+    static host::GameObject* CreateLocalChildByLoad(host::GameObject* o, const std::string& childPath) {
+        return CreateLocalChildByLoad(o, childPath, LoadType::AssetBundle);
+    }
 
     // An empty child named like the class T carrying a new T.
     template <class T>
@@ -34,6 +53,8 @@ class ObjectExtend {
         return child ? child->AddComponent<T>() : nullptr;
     }
 
+    // Rect transforms: anchored position and size delta 0; others: local position 0 and no
+    // rotation; both: local scale 1.
     static void SetDefaultTransform(host::GameObject* obj);
     // Last sibling: drawn on top.
     static void SetOverIndex(host::GameObject* o);
@@ -45,6 +66,17 @@ class ObjectExtend {
     // resName as a path below transform first, then depth first through the children.
     static host::Transform* GetChildByName(host::Transform* transform, std::string_view resName);
     static host::GameObject* GetChildByName(host::GameObject* obj, std::string_view resName);
+
+    // GetChildByName, then that child's component of the kind; none when either is missing.
+    static host::Text* GetTextByName(host::GameObject* obj, std::string_view resName);
+    static host::Text* GetTextByName(host::Transform* tr, std::string_view resName);
+    static host::Image* GetImageByName(host::GameObject* obj, std::string_view resName);
+    static host::Image* GetImageByName(host::Transform* tr, std::string_view resName);
+    static host::BoxCollider* GetBoxColliderByName(host::Transform* tr, std::string_view resName);
+    // The component on that very object.
+    static host::BoxCollider* GetBoxCollider(host::Transform* tr);
+    static host::RectTransform* GetRectTransform(host::GameObject* obj);
+    static host::RectTransform* GetRectTransform(host::Transform* tr);
 
     static bool IsExistComponent(host::GameObject* obj, std::string_view typeName);
     static bool IsExistComponent(host::Transform* tr, std::string_view typeName);

@@ -19,6 +19,10 @@ namespace {
 constexpr float kDecisionSeconds = AutoPilot::kDecisionFrames / 60.0f;
 constexpr float kWallMargin = 4;  // closer than this to the boundary, fleeing runs along it
 
+constexpr int kSoloMode = 3;
+constexpr float kSoloSkill = 0.8f;  // the least skill a bot plays the solo mode with
+constexpr float kSweepWeight = 1;   // how much the rest of its cell adds to an object's worth
+
 host::Vector2 Flat(const host::Vector3& v) {
     return {v.x, v.z};
 }
@@ -42,14 +46,47 @@ bool Takeable(const BaseBuilding* b, float radius) {
 AutoPilot::AutoPilot(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
     temper_.greed = Uniform(0.3f, 1.5f);
     temper_.boldness = Uniform(0.6f, 1.6f);
-    temper_.huntRange = Uniform(8, 30);
+    // Kills pay well: a bot that chases far farms the robots and runs away with the match.
+    temper_.huntRange = Uniform(4, 15);
     temper_.patience = Uniform(2, 5);
-    // Skewed towards the less skilled: a few seeds play like someone trying the game for the first time.
-    temper_.skill = 0.05f + 0.95f * std::pow(Uniform(0, 1), 0.7f);
+    // Even over the seeds: a few play like someone trying the game for the first time, a few
+    // like someone who knows every street.
+    temper_.skill = 0.05f + 0.95f * Uniform(0, 1);
+    // Alone on the map nobody else sets the pace: the solo grades measure how much of the city a
+    // hole can take, so the bot plays there as one who has learnt the controls.
+    if (CommonData::GameMode() == kSoloMode) temper_.skill = kSoloSkill + (1 - kSoloSkill) * temper_.skill;
+    FillWorth();
 }
 
 AutoPilot::AutoPilot(uint64_t seed, const Temper& temper) : AutoPilot(seed) {
     temper_ = temper;
+    FillWorth();
+}
+
+void AutoPilot::FillWorth() {
+    // Scores are small whole numbers: their weights are worked out once, not at every look.
+    for (size_t i = 0; i < worth_.size(); ++i)
+        worth_[i] = std::pow(static_cast<float>(std::max<size_t>(i, 1)), temper_.greed);
+}
+
+float AutoPilot::Worth(int score) const {
+    const int s = std::max(score, 1);
+    return static_cast<size_t>(s) < worth_.size() ? worth_[static_cast<size_t>(s)]
+                                                  : std::pow(static_cast<float>(s), temper_.greed);
+}
+
+int AutoPilot::CellOf(host::Vector2 p) {
+    const float half = CommonData::BoundaryDistance;
+    auto index = [&](float v) {
+        const float f = (v + half) / (2 * half) * kCells;
+        if (!(f > 0)) return 0;  // also a position gone bad (NaN)
+        return f < kCells - 1 ? static_cast<int>(f) : kCells - 1;
+    };
+    return index(p.y) * kCells + index(p.x);
+}
+
+float AutoPilot::RestChance(float skill) {
+    return 0.9f * std::pow(1 - std::clamp(skill, 0.0f, 1.0f), 1.5f);
 }
 
 uint64_t AutoPilot::Next() {
@@ -73,18 +110,33 @@ BaseBuilding* AutoPilot::PickObject(BasePlayer* hole) {
     target_ = nullptr;
     targetTime_ = 0;
 
-    BaseBuilding* best = nullptr;
-    float bestValue = 0;
+    // Alone on the map the bot sweeps: an object is worth what lies around it too, so the hole
+    // works through the richest streets instead of hopping between single prizes. One walk over
+    // the list fills the cells and keeps what is in sight.
+    const bool sweep = CommonData::GameMode() == kSoloMode;
+    if (sweep) cells_.fill(0);
     const float sight = SightRange();
+    const BaseBuilding* given = given_.Get();
+    seen_.clear();
     for (const host::Ref<BaseBuilding>& ref : hole->ChaseBuildings) {
         BaseBuilding* b = ref.Get();
-        if (!Takeable(b, radius) || b == given_.Get()) continue;
-        const float d = glm::length(Flat(b->transform()->position()) - at);
-        if (d > sight) continue;
-        const float value = std::pow(static_cast<float>(std::max(b->Score, 1)), temper_.greed) / (d + 2);
+        if (!Takeable(b, radius)) continue;
+        const host::Vector2 p = Flat(b->transform()->position());
+        const int cell = CellOf(p);
+        if (sweep) cells_[static_cast<size_t>(cell)] += b->Score;
+        if (b == given) continue;
+        const float d = glm::length(p - at);
+        if (d <= sight) seen_.push_back({b, d, cell});
+    }
+    BaseBuilding* best = nullptr;
+    float bestValue = 0;
+    for (const Seen& s : seen_) {
+        float worth = Worth(s.building->Score);
+        if (sweep) worth += kSweepWeight * static_cast<float>(cells_[static_cast<size_t>(s.cell)]);
+        const float value = worth / (s.distance + 2);
         if (value > bestValue) {
             bestValue = value;
-            best = b;
+            best = s.building;
         }
     }
     target_ = best;
@@ -167,8 +219,9 @@ void AutoPilot::Tick(host::InputSystem* input) {
     if (Alive(hole)) {
         const Goal before = goal_;
         const host::Vector2 aim = Decide(hole);
-        // A novice's finger now and then rests on the centre, and the hole stands still.
-        if (goal_ != Goal::Flee && Uniform(0, 1) < (1 - temper_.skill) * 0.6f) resting_ = true;
+        // A novice's finger often rests on the centre, and the hole stands still; a practised
+        // one hardly ever.
+        if (goal_ != Goal::Flee && Uniform(0, 1) < RestChance(temper_.skill)) resting_ = true;
         if (looks || goal_ == Goal::Flee) {
             const float slip = Uniform(-1, 1) * (1 - temper_.skill) * 0.9f;
             const float c = std::cos(slip), s = std::sin(slip);

@@ -2,10 +2,13 @@
 // down on the screen and drags it the way it wants to go, and the joystick turns that into
 // the hole's movement. Every few frames it picks a heading: away from a bigger hole that
 // comes close, at a smaller hole nearby, else at the best object that fits the mouth. How
-// greedy and how bold it is comes from its seed, so that runs over seeds spread.
+// greedy and how bold it is comes from its seed, so that runs over seeds spread. Alone on the
+// map (the solo mode) it plays skilled and sweeps the parts of the map with the most left.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
@@ -55,8 +58,14 @@ class AutoPilot {
     host::Vector2 Decide(BasePlayer* hole);
     // How far it looks for objects to swallow.
     float SightRange() const { return 20 + 100 * temper_.skill; }
+    // How often, at a look, a bot of this skill leaves its finger resting on the centre.
+    static float RestChance(float skill);
 
   private:
+    static constexpr int kCells = 16;  // the sweep's grid over the map, per side
+    static int CellOf(host::Vector2 p);
+    void FillWorth();
+    float Worth(int score) const;  // an object's score weighed by greed
     uint64_t Next();
     float Uniform(float lo, float hi);
     BaseBuilding* PickObject(BasePlayer* hole);
@@ -74,6 +83,14 @@ class AutoPilot {
     host::Ref<BaseBuilding> given_;  // the object last given up on
     host::Vector2 wanderTo_{0, 0};
     int wanderLeft_ = 0;
+    std::array<int, kCells * kCells> cells_{};  // score left per cell, while sweeping
+    std::array<float, 64> worth_{};             // Worth of the scores below 64
+    struct Seen {
+        BaseBuilding* building;
+        float distance;
+        int cell;
+    };
+    std::vector<Seen> seen_;  // what one look found in sight, kept to save allocations
 };
 
 }  // namespace Gulpan

@@ -18,6 +18,7 @@
 #include "game/match/PlayerPool.h"
 #include "game/match/SceneMgr.h"
 #include "game/match/SceneTools.h"
+#include "game/match/SoundManager.h"
 #include "host/content/Prefab.h"
 #include "host/content/Resources.h"
 #include "host/core/GameObject.h"
@@ -209,10 +210,8 @@ void BasePlayer::AddScore(int score) {
 }
 
 void BasePlayer::PlayEatSound() {
-    const bool finished = !EatSound.isPlaying || !EatSound.isPlaying();
-    if (eat_building && (!finished || soundTimer)) return;
-    if (EatSound.play) EatSound.play();
-    eat_building = true;
+    if (eat_building && (eat_building->isPlaying() || soundTimer)) return;
+    eat_building = SoundManager::PlaySound("eat_building");
     soundTimer = true;
     coldSoundPlay = 0;
 }
@@ -349,7 +348,7 @@ void BasePlayer::OnAddEffect() {
 }
 
 void BasePlayer::OnDestroy() {
-    eat_building = false;
+    eat_building = nullptr;
     soundTimer = false;
     coldSoundPlay = 0;
     EventControl::RemvoeListener(this);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/BaseBehaviour.h"
+#include "host/audio/AudioSource.h"
 #include "host/core/Math.h"
 #include "host/core/Ref.h"
 
@@ -25,14 +26,6 @@ class HoleSkin;
 
 class BasePlayer : public NembraEngine::BaseBehaviour {
   public:
-    // The swallow sound. The sound system sets these; without it nothing plays and the throttle
-    // still runs (play answers whether a sound started, isPlaying whether it still plays).
-    struct EatSoundHooks {
-        std::function<bool()> play;
-        std::function<bool()> isPlaying;
-    };
-    static inline EatSoundHooks EatSound;
-
     host::Ref<HoleSkin> Skin;
     host::Ref<BasePlayerInfo> BaseInfo;
     std::string PlayerName;
@@ -54,7 +47,7 @@ class BasePlayer : public NembraEngine::BaseBehaviour {
     bool IsTrail = false;
     host::Ref<BasePlayer> AttAckPlayer;
     int _addScore = 0;
-    bool eat_building = false;  // a swallow sound has been played
+    host::Ref<host::AudioSource> eat_building;  // the channel of the last swallow sound
     float coldSoundPlay = 0;
     bool soundTimer = false;
     float soundLimit = 0.25f;

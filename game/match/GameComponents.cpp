@@ -6,6 +6,7 @@
 #include "game/match/SceneMgr.h"
 #include "game/match/SceneTools.h"
 #include "game/match/UiLanguage.h"
+#include "host/audio/AudioSource.h"
 #include "host/content/ComponentRegistry.h"
 #include "host/physics/PhysicsComponents.h"
 #include "host/render/Camera.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents() {
     host::RegisterUiComponents();
     host::RegisterPhysicsComponents();
     host::RegisterRenderComponents();
+    host::RegisterAudioComponents();
     host::ComponentRegistry::Register<GameStart>("GameStart");
     host::ComponentRegistry::Register<GameScene>("GameScene");
     host::ComponentRegistry::Register<SceneTools>("SceneTools")

@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 #include "framework/core/Log.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/SDKHandler.h"
+#include "game/ads/SDKManager.h"
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
@@ -49,8 +52,15 @@ bool GameStart::RunStartUp() {
         // Step 5 (the UI manager) joins here once the panels exist.
         at(6, "SceneMgr");
         SceneMgr::Instance();
-        // Steps 7 to 9 (the ad configuration, the user id and the last screen's analytics event)
-        // join here once those systems are part of the game.
+        at(7, "AdsManager.GetAdsType");
+        AdsManager::Instance()->GetAdsType();
+        at(8, "SDKManager.GetUserId");
+        // The receiver first, so that the native side's answer finds it.
+        SDKHandler::Instance();
+        SDKManager::Instance()->GetUserId();
+        at(9, "lastOperate");
+        if (const std::string& last = HoleDataMgr::UserData.lastOperate; !last.empty())
+            SDKManager::Instance()->Event(last);
         at(10, "GameStart Init");
         Log::Info("GameStart Init");
         at(11, "LoginCount");

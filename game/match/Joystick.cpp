@@ -17,9 +17,13 @@ namespace Gulpan {
 namespace {
 constexpr float kRadToDeg = 57.29578f;
 
-const host::PointerState* PrimaryPointer() {
+host::InputSystem* EngineInput() {
     host::Engine* engine = host::Engine::Current();
-    host::InputSystem* input = engine ? engine->Get<host::InputSystem>() : nullptr;
+    return engine ? engine->Get<host::InputSystem>() : nullptr;
+}
+
+const host::PointerState* PrimaryPointer() {
+    host::InputSystem* input = EngineInput();
     return input ? &input->primary() : nullptr;
 }
 
@@ -92,10 +96,12 @@ void Joystick::Start() {
 
 void Joystick::Update() {
     if (!m_enabled) return;
-    const host::PointerState* pointer = PrimaryPointer();
-    if (!pointer) return;
+    host::InputSystem* engineInput = EngineInput();
+    if (!engineInput) return;
+    const host::PointerState* pointer = &engineInput->primary();
     // Read once: a subscriber could feed the input system meanwhile.
     const host::PointerState state = *pointer;
+    const host::Vector2 axis = engineInput->steer();
     // Subscribers may switch the joystick off or destroy it.
     host::Ref<Joystick> alive(this);
     if (state.down) TouchDown();
@@ -103,6 +109,35 @@ void Joystick::Update() {
     if (state.held) TouchMove();
     if (!alive || !m_enabled) return;
     if (state.up) TouchUp();
+    if (!alive || !m_enabled) return;
+    if (!state.down && !state.held && !state.up) Steer(axis);
+}
+
+void Joystick::Steer(host::Vector2 axis) {
+    const float length = glm::length(axis);
+    if (!(length > 0) || !std::isfinite(length)) {
+        if (steering_) Reset();
+        return;
+    }
+    steering_ = true;
+    isDragged = true;
+    const float radians = std::atan2(axis.y, axis.x);
+    const float power = std::min(length, 1.0f);
+    if (host::Transform* knob = joystick.Get()) {
+        const float dist = power * joystickRadius;
+        knob->SetLocalPosition(joystickDefaultLocalPos +
+                               host::Vector3(std::cos(radians) * dist, std::sin(radians) * dist, 0));
+    }
+    Report(radians, power);
+}
+
+void Joystick::Report(float radians, float power) {
+    if (OnTouchMove.empty()) return;
+    data.power = power;
+    data.radians = radians;
+    data.angle = radians * kRadToDeg;
+    data.angle360 = data.angle < 0 ? data.angle + 360 : data.angle;
+    OnTouchMove.Invoke(data);
 }
 
 void Joystick::OnDisable() {
@@ -110,6 +145,8 @@ void Joystick::OnDisable() {
 }
 
 void Joystick::TouchDown() {
+    // A finger takes over from the keys: the knob leaves their lean.
+    if (steering_) Reset();
     const host::Vector2 p = PointerPosition();
     const host::Vector2 fraction(p.x / static_cast<float>(host::Screen::width()),
                                  p.y / static_cast<float>(host::Screen::height()));
@@ -142,12 +179,7 @@ void Joystick::TouchMove() {
         knob->SetLocalPosition(joystickDefaultLocalPos +
                                host::Vector3(std::cos(radians) * dist, std::sin(radians) * dist, 0));
     }
-    if (OnTouchMove.empty()) return;
-    data.power = dist / joystickRadius;
-    data.radians = radians;
-    data.angle = radians * kRadToDeg;
-    data.angle360 = data.angle < 0 ? data.angle + 360 : data.angle;
-    OnTouchMove.Invoke(data);
+    Report(radians, dist / joystickRadius);
 }
 
 void Joystick::TouchUp() {
@@ -163,6 +195,7 @@ void Joystick::ReplaceImmediate() {
 }
 
 void Joystick::Reset() {
+    steering_ = false;
     isOnArea = false;
     isDragged = false;
     ReplaceImmediate();

@@ -1,8 +1,9 @@
 // The floating on-screen joystick of the match: a finger put down in the touch area becomes
 // the centre (the base jumps there unless locked), and while it is held away from the centre
-// every frame reports the direction to the subscribers of OnTouchMove. Reads the primary
-// pointer of the engine's InputSystem, the screen size and the scale of the canvas above the
-// knob.
+// every frame reports the direction to the subscribers of OnTouchMove. While no finger is down
+// the desktop's steer axis (arrow or WASD keys, a gamepad stick) reports the same way. Reads the
+// primary pointer and the steer axis of the engine's InputSystem, the screen size and the scale
+// of the canvas above the knob.
 #pragma once
 
 #include <cstddef>
@@ -101,7 +102,11 @@ class Joystick : public NembraEngine::BaseBehaviour {
   private:
     void ApplyVisible();
     host::Vector2 PointerPosition() const;
+    // Keys or a stick steering: the knob leans that way and the subscribers hear of it.
+    void Steer(host::Vector2 axis);
+    void Report(float radians, float power);
 
+    bool steering_ = false;
     bool m_enabled = true;
     bool m_visible = true;
 };

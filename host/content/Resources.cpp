@@ -43,7 +43,13 @@ struct AssetStore {
         std::string typeName;
         AssetLoader<Asset> load;
     };
+    struct Decoder {
+        const std::type_info* type;
+        AssetDecoder<Asset> decode;
+    };
     std::unordered_map<std::type_index, Loader> loaders;
+    std::map<std::string, Decoder, std::less<>> decoders;            // by type name
+    std::map<std::string, std::string, std::less<>> extensionTypes;  // ".json" -> "Prefab"
     std::map<AssetKey, std::shared_ptr<const Asset>> cache;
     std::vector<AssetKey> loading;  // outermost first, to refuse an asset that includes itself
 };
@@ -65,12 +71,35 @@ std::shared_ptr<Asset> LoadTextAsset(std::string_view path, std::string* error) 
     return std::make_shared<TextAsset>(std::move(*text));
 }
 
+std::shared_ptr<Asset> DecodeTextAsset(std::span<const uint8_t> bytes, std::string_view, std::string*) {
+    return std::make_shared<TextAsset>(
+        std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::shared_ptr<Asset> DecodePrefab(std::span<const uint8_t> bytes, std::string_view name,
+                                    std::string* error) {
+    std::string problem;
+    auto document =
+        ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &problem);
+    if (!document) {
+        content::Fail(error, fmt::format("prefab '{}' is not JSON: {}", name, problem));
+        return nullptr;
+    }
+    // The root takes the asset's name unless the file names it.
+    auto prefab = PrefabLoader::Parse(*document, std::string(name), std::string(name), error);
+    return prefab ? std::const_pointer_cast<Prefab>(prefab) : nullptr;
+}
+
 AssetStore& Store() {
     static AssetStore store = [] {
         AssetStore s;
         s.loaders.emplace(std::type_index(typeid(TextAsset)), AssetStore::Loader{"TextAsset", LoadTextAsset});
         s.loaders.emplace(std::type_index(typeid(Prefab)),
                           AssetStore::Loader{"Prefab", PrefabLoader::LoadFile});
+        s.decoders.emplace("TextAsset", AssetStore::Decoder{&typeid(TextAsset), DecodeTextAsset});
+        s.decoders.emplace("Prefab", AssetStore::Decoder{&typeid(Prefab), DecodePrefab});
+        for (const char* ext : {".txt", ".csv", ".bytes"}) s.extensionTypes.emplace(ext, "TextAsset");
+        s.extensionTypes.emplace(".json", "Prefab");
         return s;
     }();
     return store;
@@ -85,6 +114,67 @@ void Resources::SetContentRoot(const std::filesystem::path& contentDir) {
 
 void Resources::AddLoader(const std::type_info& type, std::string typeName, AssetLoader<Asset> loader) {
     Store().loaders[std::type_index(type)] = {std::move(typeName), std::move(loader)};
+}
+
+void Resources::AddDecoder(const std::type_info& type, std::string typeName,
+                           std::initializer_list<const char*> extensions, AssetDecoder<Asset> decoder) {
+    AssetStore& store = Store();
+    for (const char* ext : extensions) store.extensionTypes[ext] = typeName;
+    store.decoders.insert_or_assign(std::move(typeName), AssetStore::Decoder{&type, std::move(decoder)});
+}
+
+std::shared_ptr<const Asset> Resources::Decode(std::string_view typeName, std::span<const uint8_t> bytes,
+                                               std::string_view name, std::string* error) {
+    AssetStore& store = Store();
+    auto it = store.decoders.find(typeName);
+    if (it == store.decoders.end()) {
+        content::Fail(error, fmt::format("no decoder for {} assets (asked for '{}')", typeName, name));
+        return nullptr;
+    }
+    const AssetDecoder<Asset> decode = it->second.decode;  // a decoder may register decoders
+    std::shared_ptr<Asset> asset;
+    std::string problem;
+    try {
+        asset = decode(bytes, name, &problem);
+    } catch (const std::exception& e) {
+        problem = fmt::format("{} '{}' failed to decode: {}", typeName, name, e.what());
+    } catch (...) {
+        problem = fmt::format("{} '{}' failed to decode", typeName, name);
+    }
+    if (!asset) {
+        content::Fail(error,
+                      problem.empty() ? fmt::format("{} '{}' did not decode", typeName, name) : problem);
+        return nullptr;
+    }
+    asset->path_ = std::string(name);
+    return asset;
+}
+
+bool Resources::HasDecoder(std::string_view typeName) {
+    return Store().decoders.count(typeName) > 0;
+}
+
+std::string Resources::DecoderTypeForExtension(std::string_view extension) {
+    const AssetStore& store = Store();
+    auto it = store.extensionTypes.find(extension);
+    return it == store.extensionTypes.end() ? std::string() : it->second;
+}
+
+std::shared_ptr<const Asset> Resources::LoadAny(std::string_view path, std::string* error) {
+    auto file = Resolve(path, kResourceExtensions);
+    if (!file) {
+        content::Fail(error, fmt::format("resource '{}' not found below {}", path, ResourcesRoot().string()));
+        return nullptr;
+    }
+    const std::string typeName = DecoderTypeForExtension(file->extension().string());
+    auto decoder = Store().decoders.find(typeName);
+    if (decoder == Store().decoders.end()) {
+        content::Fail(error, fmt::format("resource '{}': no asset type reads {} files", path,
+                                         file->extension().string()));
+        return nullptr;
+    }
+    // Through the type's path loader, so that typed and untyped loads share one cached object.
+    return LoadAsset(*decoder->second.type, path, error);
 }
 
 void Resources::ClearCache() {

@@ -8,13 +8,22 @@
 //   Resources::RegisterLoader<Mesh>([](std::string_view path, std::string* error) { ... });
 // Failures are not cached. Changing the content root empties the cache and forgets the project
 // settings read from the old root.
+//
+// Bundles (Bundle.h) hold assets as bytes, so each type may also register a decoder that makes
+// one from bytes, with the file extensions it reads:
+//   Resources::RegisterDecoder<Mesh>({".glb"}, [](std::span<const uint8_t> bytes, std::string_view name,
+//                                                 std::string* error) { ... });
+// Text assets and prefabs have built-in decoders. Decoded assets are not cached here: the
+// bundle's users keep their own caches.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +40,11 @@ class Prefab;
 // Makes the asset at a resource path, or answers nullptr with a one-line *error naming the path.
 template <class T>
 using AssetLoader = std::function<std::shared_ptr<T>(std::string_view path, std::string* error)>;
+
+// Makes an asset from bytes (a bundle entry); name is the asset's name in its bundle.
+template <class T>
+using AssetDecoder = std::function<std::shared_ptr<T>(std::span<const uint8_t> bytes, std::string_view name,
+                                                      std::string* error)>;
 
 class Resources {
   public:
@@ -83,6 +97,28 @@ class Resources {
                   [loader = std::move(loader)](std::string_view path, std::string* error)
                       -> std::shared_ptr<Asset> { return loader(path, error); });
     }
+    // Registering a type again replaces its decoder; an extension names the type registered for
+    // it last (it is what an untyped load of a file with that extension makes).
+    template <class T>
+    static void RegisterDecoder(std::initializer_list<const char*> extensions, AssetDecoder<T> decoder) {
+        static_assert(std::is_base_of_v<Asset, T>, "decoders make Asset types");
+        AddDecoder(typeid(T), TypeName<T>(), extensions,
+                   [decoder = std::move(decoder)](std::span<const uint8_t> bytes, std::string_view name,
+                                                  std::string* error) -> std::shared_ptr<Asset> {
+                       return decoder(bytes, name, error);
+                   });
+    }
+    // An asset of the named type ("Prefab", "TextAsset", ...) made from bytes, uncached; its
+    // path() is name. nullptr and *error for an unknown type or bytes its decoder refuses.
+    static std::shared_ptr<const Asset> Decode(std::string_view typeName, std::span<const uint8_t> bytes,
+                                               std::string_view name, std::string* error);
+    static bool HasDecoder(std::string_view typeName);
+    // The type name registered for a file extension (".json" -> "Prefab"); empty when none.
+    static std::string DecoderTypeForExtension(std::string_view extension);
+    // The asset at a path whatever its type: the type registered for the file's extension
+    // (text assets for .txt, .csv and .bytes; prefabs, else text, for .json). nullptr and *error.
+    static std::shared_ptr<const Asset> LoadAny(std::string_view path, std::string* error);
+
     // Forgets every cached asset; whoever still holds one keeps it.
     static void ClearCache();
 
@@ -93,6 +129,8 @@ class Resources {
   private:
     static void AddLoader(const std::type_info& type, std::string typeName, AssetLoader<Asset> loader);
     static void LogFailure(const std::string& error);
+    static void AddDecoder(const std::type_info& type, std::string typeName,
+                           std::initializer_list<const char*> extensions, AssetDecoder<Asset> decoder);
 };
 
 }  // namespace host

@@ -113,6 +113,21 @@ size_t Engine::objectCount() const {
     return state_->objects.size();
 }
 
+void Engine::DeliverApplicationPause(bool paused) {
+    // Snapshot first: a hook may create or destroy objects.
+    std::vector<Ref<GameObject>> targets;
+    targets.reserve(state_->objects.size());
+    for (const auto& object : state_->objects) {
+        if (object->activeInHierarchy() && !object->IsDestroying()) targets.emplace_back(object.get());
+    }
+    for (const Ref<GameObject>& target : targets) {
+        GameObject* object = target.Get();
+        if (!object || !object->activeInHierarchy()) continue;
+        DeliverToComponents(object, "OnApplicationPause",
+                            [paused](Component& c) { c.OnApplicationPause(paused); });
+    }
+}
+
 Engine::PhaseCounts Engine::walkedComponents() const {
     auto live = [&](int p) { return state_->phases[p].size() - state_->phaseHoles[p]; };
     return {live(EngineState::kFixedUpdate), live(EngineState::kUpdate), live(EngineState::kLateUpdate)};

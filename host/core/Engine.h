@@ -106,6 +106,9 @@ class Engine {
     void Step(float unscaledDelta);
     // Runs frames of a fixed duration until at least seconds of unscaled time passed.
     void RunFor(float seconds, float frameTime = 1.0f / 60.0f);
+    // Tells every enabled component on an active object that the application was paused
+    // (true) or resumed (false), between frames; objects made meanwhile hear it next time.
+    void DeliverApplicationPause(bool paused);
 
     // --- subsystems ---
     // Makes a subsystem owned by the engine; adding a type twice logs and returns the first.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/core/HostLog.h"
+#include "host/platform/Utf8.h"
 
 namespace host {
 namespace {
@@ -62,6 +63,32 @@ void InputSystem::KeyUp(KeyCode key) {
 }
 void InputSystem::ReleaseAll() {
     Push({Kind::ReleaseAll, 0, {0, 0}});
+}
+
+void InputSystem::SetStick(Vector2 stick) {
+    // From a device: anything non-finite is no deflection, the rest is held to the axis range.
+    if (!Finite(stick)) stick = {0, 0};
+    pendingStick_ = {std::clamp(stick.x, -1.0f, 1.0f), std::clamp(stick.y, -1.0f, 1.0f)};
+}
+
+void InputSystem::TypeText(const std::string& utf8) {
+    if (pendingText_.size() >= kMaxTextPerFrame) return;
+    std::string clean = SanitizeUtf8(utf8);
+    // Cut at a character boundary, so that a flood never leaves half a character behind.
+    size_t room = kMaxTextPerFrame - pendingText_.size();
+    if (clean.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80) --cut;
+        clean.resize(cut);
+    }
+    pendingText_ += clean;
+}
+
+void InputSystem::Compose(const std::string& utf8, int start, int length) {
+    pendingComposition_.text = SanitizeUtf8(utf8.substr(0, kMaxTextPerFrame));
+    pendingComposition_.start = std::max(start, 0);
+    pendingComposition_.length = std::max(length, 0);
+    if (pendingComposition_.text.empty()) pendingComposition_ = {};
 }
 
 std::vector<ScriptStep> DragScript(Vector2 from, Vector2 to, int frames, int fingerId) {
@@ -200,10 +227,37 @@ void InputSystem::Input() {
                     if (keyHeld_[k]) keyUp_[k] = true;
                     keyHeld_[k] = false;
                 }
+                // A stick held when focus went sends nothing more: let it rest.
+                pendingStick_ = {0, 0};
                 break;
         }
     }
+    text_ = std::move(pendingText_);
+    pendingText_.clear();
+    composition_ = pendingComposition_;
+    stick_ = pendingStick_;
     UpdatePrimary();
+    UpdateSteer();
+}
+
+void InputSystem::UpdateSteer() {
+    auto held = [&](KeyCode a, KeyCode b) { return KeyHeld(a) || KeyHeld(b); };
+    const Vector2 keys(static_cast<float>(held(KeyCode::RightArrow, KeyCode::D)) -
+                           static_cast<float>(held(KeyCode::LeftArrow, KeyCode::A)),
+                       static_cast<float>(held(KeyCode::UpArrow, KeyCode::W)) -
+                           static_cast<float>(held(KeyCode::DownArrow, KeyCode::S)));
+    if (keys.x != 0 || keys.y != 0) {
+        steer_ = keys / glm::length(keys);
+        return;
+    }
+    const float length = glm::length(stick_);
+    if (length <= kStickDeadZone) {
+        steer_ = {0, 0};
+        return;
+    }
+    // A square stick reaches ~1.41 in its corners: no faster than straight.
+    const float deflection = std::min((length - kStickDeadZone) / (1 - kStickDeadZone), 1.0f);
+    steer_ = stick_ / length * deflection;
 }
 
 void InputSystem::UpdatePrimary() {
@@ -285,6 +339,18 @@ bool Input::GetKeyUp(KeyCode key) {
 PointerState Input::primary() {
     InputSystem* s = System();
     return s ? s->primary() : PointerState{};
+}
+Vector2 Input::steer() {
+    InputSystem* s = System();
+    return s ? s->steer() : Vector2{0, 0};
+}
+std::string Input::inputString() {
+    InputSystem* s = System();
+    return s ? s->inputString() : std::string();
+}
+TextComposition Input::compositionString() {
+    InputSystem* s = System();
+    return s ? s->composition() : TextComposition{};
 }
 
 }  // namespace host

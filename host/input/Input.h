@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "host/core/Engine.h"
@@ -56,6 +57,14 @@ struct PointerState {
     Vector2 position{0, 0};
 };
 
+// Text being composed by an input method (before it is committed as typed text): the text and
+// the selected part of it, in characters.
+struct TextComposition {
+    std::string text;
+    int start = 0;
+    int length = 0;
+};
+
 // A scripted pointer step for tests and the bot: which frame (0 = the next input phase), what.
 struct ScriptStep {
     enum class Action { Down, Move, Up };
@@ -86,6 +95,13 @@ class InputSystem : public FrameSubsystem {
     void KeyUp(KeyCode key);
     // Everything let go at once (the window lost focus, the app was paused).
     void ReleaseAll();
+    // A gamepad stick, each axis -1..1 with +y up (screen up); the last one set counts.
+    void SetStick(Vector2 stick);
+    // Typed text (UTF-8), committed by the keyboard or an input method; broken bytes are
+    // replaced, a flood is cut at kMaxTextPerFrame bytes a frame.
+    void TypeText(const std::string& utf8);
+    // What an input method is composing now; empty text ends the composition.
+    void Compose(const std::string& utf8, int start, int length);
 
     // --- this frame's state ---
     const std::vector<Touch>& touches() const { return touches_; }
@@ -97,9 +113,19 @@ class InputSystem : public FrameSubsystem {
     bool KeyPressed(KeyCode k) const { return ValidKey(k) && keyDown_[Index(k)]; }
     bool KeyReleased(KeyCode k) const { return ValidKey(k) && keyUp_[Index(k)]; }
     const PointerState& primary() const { return primary_; }
+    // Where the desktop steers to this frame, length 0..1, +y screen up: the arrow or WASD keys
+    // at full deflection (diagonals no longer than straight), else the stick past its dead zone
+    // (rescaled so that the deflection starts from 0 at its edge).
+    Vector2 steer() const { return steer_; }
+    // Text typed since the last frame, and the input method's composition as it stands.
+    const std::string& inputString() const { return text_; }
+    const TextComposition& composition() const { return composition_; }
 
     // The engine's input phase: applies what arrived since the last frame.
     void Input() override;
+
+    static constexpr float kStickDeadZone = 0.2f;  // a resting stick drifts a little
+    static constexpr size_t kMaxTextPerFrame = 4096;
 
   private:
     enum class Kind : uint8_t {
@@ -127,6 +153,7 @@ class InputSystem : public FrameSubsystem {
     Touch* FindTouch(int fingerId);
     void UpdatePrimary();
 
+    void UpdateSteer();
     static constexpr size_t kMaxQueued = 4096;  // a stuck frame never grows the queue without end
     static constexpr size_t kButtons = 3;
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
@@ -140,6 +167,9 @@ class InputSystem : public FrameSubsystem {
     Vector2 mousePosition_{0, 0};
     bool keyHeld_[kKeys] = {}, keyDown_[kKeys] = {}, keyUp_[kKeys] = {};
     PointerState primary_;
+    Vector2 pendingStick_{0, 0}, stick_{0, 0}, steer_{0, 0};
+    std::string pendingText_, text_;
+    TextComposition pendingComposition_, composition_;
     int primaryFinger_ = -1;         // the finger the primary pointer follows, -1: the mouse
     bool overflowReported_ = false;  // the queue overflowed since the last input phase
 };
@@ -157,6 +187,9 @@ class Input {
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static PointerState primary();
+    static Vector2 steer();
+    static std::string inputString();
+    static TextComposition compositionString();
     // The current engine's system, or nullptr.
     static InputSystem* System();
 };

@@ -177,7 +177,7 @@ TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
 }
 
 TEST_F(HeadlessRunTest, OptionsThisBuildDoesNotHonourYetAreRefusedLikeWrongOnes) {
-    for (const char* option : {"--screenshot shot.png", "--window 405x720"}) {
+    for (const char* option : {"--screenshot shot.png"}) {
         GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 1 " + option);
         EXPECT_EQ(run.status, 2) << option << "\n" << run.output;
         EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << option;

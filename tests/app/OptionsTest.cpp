@@ -6,13 +6,14 @@ using gulpan::app::ParseOptions;
 
 TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
     std::string error;
-    auto o = ParseOptions(
-        {"--headless",   "--data-dir", "/tmp/d",   "--content", "c",      "--seed", "7",         "--frames",
-         "120",          "--autoplay", "--mode",   "2",         "--map",  "3",      "--matches", "4",
-         "--screenshot", "s.png",      "--window", "360x640",   "--lang", "zh-TW"},
-        &error);
+    auto o =
+        ParseOptions({"--data-dir", "/tmp/d",       "--content", "c",        "--seed",  "7",      "--frames",
+                      "120",        "--autoplay",   "--mode",    "2",        "--map",   "3",      "--matches",
+                      "4",          "--screenshot", "s.png",     "--window", "360x640", "--lang", "zh-TW"},
+                     &error);
     ASSERT_TRUE(o) << error;
-    EXPECT_TRUE(o->headless);
+    EXPECT_FALSE(o->headless);
+    EXPECT_TRUE(o->window);
     EXPECT_EQ(o->dataDir, "/tmp/d");
     EXPECT_EQ(o->contentDir, "c");
     EXPECT_EQ(*o->seed, 7u);
@@ -31,19 +32,39 @@ TEST(OptionsTest, OptionsNotGivenStayUnset) {
     std::string error;
     auto o = ParseOptions({"--headless"}, &error);
     ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_FALSE(o->window);
+    EXPECT_EQ(o->windowWidth, 405) << "the portrait default";
+    EXPECT_EQ(o->windowHeight, 720);
     EXPECT_FALSE(o->mode || o->map || o->matches || o->seed || o->frames || o->seconds);
     EXPECT_FALSE(o->autoplay);
 }
 
 TEST(OptionsTest, RejectsWrongOptionsWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"},         {"--frames"},
-        {"--frames", "x"},  {"--frames", "-1"},
-        {"--mode", "4"},    {"--window", "100"},
-        {"--lang", "fr"},   {"--seconds", "abc"},
-        {"--data-dir"},     {"--frames", "1", "--seconds", "2"},
-        {"--matches", "0"}, {"--mode", "2"},
-        {"--matches", "2"}, {"--map", "0"},
+        {"--nope"},
+        {"--frames"},
+        {"--frames", "x"},
+        {"--frames", "-1"},
+        {"--mode", "4"},
+        {"--window", "100"},
+        {"--lang", "fr"},
+        {"--seconds", "abc"},
+        {"--data-dir"},
+        {"--frames", "1", "--seconds", "2"},
+        {"--matches", "0"},
+        {"--headless", "--mode", "2"},
+        {"--window", "0x5"},
+        {"--window", "63x720"},
+        {"--window", "405x8193"},
+        {"--window", "x720"},
+        {"--window", "405x"},
+        {"--window", "-405x720"},
+        {"--window", "405x720x3"},
+        {"--window", "300x200", "--headless"},
+        {"--headless", "--window", "300x200"},
+        {"--matches", "2"},
+        {"--map", "0"},
     };
     for (const auto& args : bad) {
         std::string error;

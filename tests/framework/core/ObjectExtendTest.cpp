@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/ObjectExtend.h"
+
+#include <filesystem>
+
+#include "framework/resources/SAssetBundleManager.h"
+#include "host/content/Resources.h"
 #include "host/core/Engine.h"
+#include "host/core/RectTransform.h"
+#include "host/physics/Collider.h"
+#include "host/ui/Image.h"
+#include "host/ui/Text.h"
 #include "support/LogCapture.h"
 
 using namespace NembraEngine;
@@ -124,4 +133,83 @@ TEST_F(ObjectExtendTest, ConvertToColorReadsSixHexDigits) {
     EXPECT_FLOAT_EQ(orange.b, 0);
     EXPECT_EQ(ObjectExtend::ConvertToColor("zz"), (host::Color{0, 0, 0, 1}));
     EXPECT_TRUE(log.Contains("not a hexadecimal colour"));
+}
+
+TEST_F(ObjectExtendTest, CreateLocalChildByLoadWithABadPathGivesAnEmptyChildNamedAfterTheLastSegment) {
+    struct Case {
+        const char* path;
+        NembraEngine::LoadType type;
+        const char* name;
+    };
+    for (const Case& c : std::vector<Case>{{"UI/UiMenu/UiMenuPanel", LoadType::Resources, "UiMenuPanel"},
+                                           {"UI/UiMenu/UiMenuPanel", LoadType::AssetBundle, "UiMenuPanel"},
+                                           {"Plain", LoadType::Resources, "Plain"},
+                                           {"Trailing/", LoadType::Resources, ""}}) {
+        GameObject* child = ObjectExtend::CreateLocalChildByLoad(root, c.path, c.type);
+        ASSERT_NE(child, nullptr) << c.path;
+        EXPECT_EQ(child->name(), c.name) << c.path;
+        EXPECT_EQ(child->transform()->parent(), root->transform());
+        EXPECT_EQ(child->transform()->childCount(), 0);
+    }
+    // The form without a load type goes to bundles.
+    GameObject* child = ObjectExtend::CreateLocalChildByLoad(root, "Prefabs/Hole/Hole_9");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->name(), "Hole_9");
+    EXPECT_TRUE(log.Contains("bundle file is not exist == prefabs.hole.ld"));
+    EXPECT_EQ(ObjectExtend::Instantiate("Prefabs/Nothing", LoadType::Resources), nullptr);
+    host::Destroy(SAssetBundleManager::Existing()->gameObject());
+}
+
+TEST_F(ObjectExtendTest, CreateLocalChildByLoadCopiesAPrefabThatLoads) {
+    const auto previous = host::Resources::ContentRoot();
+    host::Resources::SetContentRoot(std::filesystem::path(GULPAN_TEST_FIXTURES) / "resources_content");
+    GameObject* child = ObjectExtend::CreateLocalChildByLoad(root, "Prefabs/Badge", LoadType::Resources);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->name(), "Badge");
+    EXPECT_EQ(child->transform()->parent(), root->transform());
+    EXPECT_EQ(child->transform()->childCount(), 2);  // the copy, not an empty stand-in
+    EXPECT_EQ(child->transform()->localPosition(), host::Vector3(0, 0, 0));  // default placement
+    GameObject* top = ObjectExtend::Instantiate("Prefabs/Badge", LoadType::Resources);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->transform()->parent(), nullptr);
+    EXPECT_EQ(top->transform()->localPosition(), host::Vector3(3, 4, 5));
+    host::Resources::SetContentRoot(previous);
+}
+
+TEST_F(ObjectExtendTest, RectChildrenGetAZeroAnchoredPositionAndSizeDelta) {
+    GameObject* ui = ObjectExtend::CreateLocalEmptyRectTransform(root, "RectTr_box");
+    ASSERT_NE(ui, nullptr);
+    host::RectTransform* rect = ObjectExtend::GetRectTransform(ui);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchoredPosition(), host::Vector2(0, 0));
+    EXPECT_EQ(rect->sizeDelta(), host::Vector2(0, 0));
+    EXPECT_EQ(rect->localScale(), host::Vector3(1, 1, 1));
+    rect->SetAnchoredPosition({5, 6});
+    rect->SetSizeDelta({7, 8});
+    rect->SetLocalScale({2, 2, 2});
+    ObjectExtend::SetDefaultTransform(ui);
+    EXPECT_EQ(rect->anchoredPosition(), host::Vector2(0, 0));
+    EXPECT_EQ(rect->sizeDelta(), host::Vector2(0, 0));
+    EXPECT_EQ(rect->localScale(), host::Vector3(1, 1, 1));
+    EXPECT_EQ(ObjectExtend::GetRectTransform(root), nullptr);
+    EXPECT_EQ(ObjectExtend::GetRectTransform(static_cast<host::Transform*>(nullptr)), nullptr);
+}
+
+TEST_F(ObjectExtendTest, TypedGettersTakeTheComponentOfTheChildFoundByName) {
+    GameObject* lab =
+        GameObject::CreateWithRect("Lab_title", GameObject::Create("Tr_top", root->transform())->transform());
+    host::Text* text = lab->AddComponent<host::Text>();
+    GameObject* img = GameObject::CreateWithRect("Img_icon", root->transform());
+    host::Image* image = img->AddComponent<host::Image>();
+    GameObject* box = GameObject::Create("Box", root->transform());
+    host::BoxCollider* collider = box->AddComponent<host::BoxCollider>();
+    EXPECT_EQ(ObjectExtend::GetTextByName(root, "Lab_title"), text);
+    EXPECT_EQ(ObjectExtend::GetTextByName(root->transform(), "Tr_top/Lab_title"), text);
+    EXPECT_EQ(ObjectExtend::GetImageByName(root, "Img_icon"), image);
+    EXPECT_EQ(ObjectExtend::GetImageByName(root->transform(), "Lab_title"), nullptr);  // no image there
+    EXPECT_EQ(ObjectExtend::GetTextByName(root, "Nothing"), nullptr);
+    EXPECT_EQ(ObjectExtend::GetTextByName(static_cast<GameObject*>(nullptr), "Lab_title"), nullptr);
+    EXPECT_EQ(ObjectExtend::GetBoxColliderByName(root->transform(), "Box"), collider);
+    EXPECT_EQ(ObjectExtend::GetBoxCollider(box->transform()), collider);
+    EXPECT_EQ(ObjectExtend::GetBoxCollider(root->transform()), nullptr);
 }

@@ -302,13 +302,16 @@ TEST(ContentScoreTable, EveryLevelUpLetsTheHoleTakeSomethingNew) {
 TEST(ContentHoleLevelTable, CoversLevelsOneToTwentyWithRisingThresholdsAndRadii) {
     const CsvTable table = LoadTable("holeLevel");
     ASSERT_EQ(Keys(table), NumberedKeys(1, 20));
-    long lastThreshold = 0;
+    long lastThreshold = 0, lastStep = 0;
     long lastRadius = 0;
     for (const Row& row : table) {
         SCOPED_TRACE(row[0]);
         const long threshold = IntField(row, 1);
         const long radius = IntField(row, 2);
         EXPECT_GT(threshold, lastThreshold) << "thresholds are running totals";
+        // A level never costs fewer points than the one below it: a hole's growth only slows.
+        EXPECT_GE(threshold - lastThreshold, lastStep);
+        lastStep = threshold - lastThreshold;
         EXPECT_GE(radius, 2);
         EXPECT_GE(radius, lastRadius);
         lastThreshold = threshold;

@@ -3,7 +3,9 @@
 #include "HoleWorld.h"
 #include "game/match/Joystick.h"
 #include "game/match/LayerMgr.h"
+#include "game/match/MatchRunner.h"
 #include "game/match/Player.h"
+#include "host/content/ContentSceneLoader.h"
 #include "host/ui/Canvas.h"
 
 using namespace holetest;
@@ -38,6 +40,18 @@ class AutoPilotTest : public HoleWorld {
             engine.Step(kFrame);
         }
     }
+};
+
+// Whole matches in the City, as `gulpan --headless --autoplay` plays them.
+class AutoPilotMatchTest : public HoleWorld {
+  protected:
+    void SetUp() override {
+        engine.SetSceneLoader(std::make_unique<host::ContentSceneLoader>());
+        ASSERT_TRUE(engine.LoadSceneNow("game"));
+        engine.Step(kFrame);
+    }
+    MatchRunner runner{engine};
+    std::string error;
 };
 
 }  // namespace
@@ -147,4 +161,88 @@ TEST_F(AutoPilotTest, AnObjectBeyondItsSightIsNotAimedAt) {
     near->gameObject()->SetActive(false);
     pilot.Decide(player);
     EXPECT_EQ(pilot.goal(), AutoPilot::Goal::Wander) << "nothing in sight: it roams";
+}
+
+TEST_F(AutoPilotTest, AloneOnTheMapItGoesForACrowdedStreetOverALonePrize) {
+    // A car (2 points) lies close to the west; ten cones (1 point each) stand a little farther
+    // to the east, close together.
+    BaseBuilding* car = Pooled("3004_1", {-10, 0, 0}, {1.8f, 1.5f, 1.8f});
+    std::vector<BaseBuilding*> cones;
+    for (int i = 0; i < 10; ++i) {
+        const host::Vector3 at{12.0f + 0.8f * float(i % 4), 0, 2.0f + float(i / 4)};
+        cones.push_back(Pooled("1001_" + std::to_string(i), at, {0.6f, 0.8f, 0.6f}));
+    }
+    Player* player = MakePlayer({0, 0, 0});
+    const AutoPilot::Temper plain;  // greed 1: a point is a point
+
+    CommonData::SetGameMode(1);
+    AutoPilot withOthers(4, plain);
+    withOthers.Decide(player);
+    EXPECT_EQ(withOthers.target(), car) << "with others about, the best single object nearby";
+
+    CommonData::SetGameMode(3);
+    AutoPilot alone(4, plain);
+    alone.Decide(player);
+    EXPECT_NE(std::find(cones.begin(), cones.end(), alone.target()), cones.end())
+        << "alone, it sweeps where most is left";
+}
+
+TEST_F(AutoPilotTest, AloneOnTheMapEverySeedPlaysSkilledAndWithOthersSomeAreNovices) {
+    float novice = 1;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        CommonData::SetGameMode(1);
+        const float classic = AutoPilot(seed).temper().skill;
+        novice = std::min(novice, classic);
+        CommonData::SetGameMode(3);
+        const AutoPilot::Temper solo = AutoPilot(seed).temper();
+        EXPECT_GE(solo.skill, 0.8f) << "seed " << seed;
+        EXPECT_LE(solo.skill, 1.0f) << "seed " << seed;
+        EXPECT_GE(solo.skill, classic) << "the same bot, only practised: seed " << seed;
+        CommonData::SetGameMode(1);
+        EXPECT_EQ(AutoPilot(seed).temper().greed, solo.greed) << "the rest of its temper stays";
+    }
+    EXPECT_LT(novice, 0.2f) << "twenty classic seeds include someone trying the game for the first time";
+}
+
+TEST_F(AutoPilotTest, ANoviceOftenLeavesItsFingerOnTheCentreAndAPractisedPlayerNever) {
+    MakeJoystick();
+    for (int i = 0; i < 40; ++i)
+        Pooled("1001_" + std::to_string(i), {float(i) * 3 - 60, 0, 20}, {0.6f, 0.8f, 0.6f});
+    MakePlayer({0, 0, 0});
+    engine.Step(kFrame);
+    struct Case {
+        float skill;
+        float least, most;  // share of looks with the finger on the centre
+    };
+    for (const Case c : {Case{0.05f, 0.72f, 0.95f}, Case{0.5f, 0.2f, 0.45f}, Case{1.0f, 0.0f, 0.0f}}) {
+        AutoPilot::Temper temper;
+        temper.skill = c.skill;
+        AutoPilot pilot(8, temper);
+        pilot.Tick(&input());  // the finger goes down
+        engine.Step(kFrame);
+        const host::Vector2 centre = input().primary().position;
+        int looks = 0, resting = 0;
+        for (int frame = 0; frame < 200 * AutoPilot::kDecisionFrames; ++frame) {
+            pilot.Tick(&input());
+            engine.Step(kFrame);
+            if (frame % AutoPilot::kDecisionFrames != 0) continue;
+            ++looks;
+            if (glm::length(input().primary().position - centre) < 1e-3f) ++resting;
+        }
+        const float share = float(resting) / float(looks);
+        EXPECT_GE(share, c.least) << "skill " << c.skill;
+        EXPECT_LE(share, c.most) << "skill " << c.skill;
+    }
+}
+
+TEST_F(AutoPilotMatchTest, AloneInTheCityTheBotSwallowsMoreThanHalfOfItButNotAll) {
+    for (uint64_t seed : {1, 4}) {
+        const MatchResult r = runner.Run(3, 0, seed, 1, true, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_EQ(r.holes.size(), 1u);
+        ASSERT_GT(BuildingPool::Sum, 0);
+        const double share = double(r.holes[0].score) / double(BuildingPool::Sum);
+        EXPECT_GE(share, 0.5) << "seed " << seed;
+        EXPECT_LE(share, 0.9) << "seed " << seed;
+    }
 }

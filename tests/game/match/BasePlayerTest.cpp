@@ -5,6 +5,8 @@
 #include "game/match/HoleSkin.h"
 #include "game/match/LayerMgr.h"
 #include "game/match/Player.h"
+#include "host/audio/AudioClip.h"
+#include "host/audio/AudioSystem.h"
 #include "host/ui/Image.h"
 
 using namespace holetest;
@@ -170,36 +172,46 @@ TEST_F(HoleTest, OnTheCityMapAHoleAtTheEdgeIsPutBackInside) {
 }
 
 TEST_F(HoleTest, TheSwallowSoundPlaysAtMostOncePerQuarterSecondAndNeverOverAnUnfinishedOne) {
-    int plays = 0;
-    bool playing = false;
-    BasePlayer::EatSound.play = [&] {
-        ++plays;
-        playing = true;
-        return true;
-    };
-    BasePlayer::EatSound.isPlaying = [&] { return playing; };
+    auto* audio = engine.Get<host::AudioSystem>();
+    auto plays = [&] { return audio->Count(host::AudioEvent::Kind::OneShot, "eat_building"); };
     Player* hole = MakeHole<Player>("Player", LayerMgr::Player, {0, 0, 0});
     Settle();
     BaseBuilding* cone = MakeObject("1001_9", {80, 0, 80}, {0.6f, 0.8f, 0.6f});
     hole->AddScore(cone);
-    EXPECT_EQ(plays, 1);
-    playing = false;
+    EXPECT_EQ(plays(), 1);
+    ASSERT_TRUE(hole->eat_building);
     hole->AddScore(cone);
-    EXPECT_EQ(plays, 1) << "within 0.25 s";
+    EXPECT_EQ(plays(), 1) << "within 0.25 s";
     Run(0.3f);
-    playing = true;
+    // Something longer still sounds on the swallow sound's channel.
+    auto longClip = host::AudioClip::FromSamples("long", std::vector<int16_t>(22050), 1, 22050);
+    hole->eat_building->PlayOneShot(longClip);
     hole->AddScore(cone);
-    EXPECT_EQ(plays, 1) << "the last one still plays";
-    playing = false;
+    EXPECT_EQ(plays(), 1) << "the last one still plays";
+    hole->eat_building->Stop();
     hole->AddScore(cone);
-    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(plays(), 2);
     for (int i = 0; i < 60; ++i) {
         hole->AddScore(cone);
-        playing = false;
         engine.Step(kFrame);
     }
-    EXPECT_LE(plays, 2 + 5) << "one second of swallows plays at most about four more";
-    EXPECT_GE(plays, 2 + 3);
+    EXPECT_LE(plays(), 2 + 5) << "one second of swallows plays at most about four more";
+    EXPECT_GE(plays(), 2 + 3);
+}
+
+TEST_F(HoleTest, WithTheSoundSwitchOffASwallowIsSilentAndStillScores) {
+    HoleDataMgr::UserData.setting.Sound = 0;
+    auto* audio = engine.Get<host::AudioSystem>();
+    Player* hole = MakeHole<Player>("Player", LayerMgr::Player, {0, 0, 0});
+    Settle();
+    BaseBuilding* cone = MakeObject("1001_9", {80, 0, 80}, {0.6f, 0.8f, 0.6f});
+    for (int i = 0; i < 30; ++i) {
+        hole->AddScore(cone);
+        engine.Step(kFrame);
+    }
+    EXPECT_EQ(audio->Count(host::AudioEvent::Kind::OneShot), 0);
+    EXPECT_FALSE(hole->eat_building);
+    EXPECT_EQ(hole->Score, 30 * cone->Score);
 }
 
 TEST_F(HoleTest, TheRingShowsProgressTowardsTheNextLevelAndAFullRingAsEmpty) {

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/ads/AdsManager.h"
+#include "game/ads/SDKManager.h"
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
@@ -19,6 +22,7 @@
 #include "host/core/Scene.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
+#include "host/services/NativeSdk.h"
 #include "tests/game/match/MatchTestSupport.h"
 
 namespace {
@@ -287,6 +291,29 @@ TEST_F(StartUpTest, AFirstStartRunsEveryStepInOrderAndEndsOnTheProfilesMap) {
     EXPECT_EQ(CommonData::SceneName, "City");
     EXPECT_EQ(loaded_, (std::vector<std::string>{"game", "City"}));
     EXPECT_EQ(host::SceneManager::GetActiveScene()->name(), "City");
+}
+
+TEST_F(StartUpTest, StartUpAsksForTheAdsConfigurationAndThePlayerIdAndReportsTheLastScreen) {
+    host::NativeSdk::Reset();
+    host::NativeSdk::Scripted().adsConfig = 1;
+    host::NativeSdk::Scripted().userId = "p-7";
+    Gulpan::SDKManager::ResetForTests();
+    Gulpan::AdsManager::ResetForTests();
+    UserData stored = UserData::CreateNew();
+    stored.lastOperate = "last_skin";
+    StoreProfile(stored);
+
+    Launch();
+    EXPECT_TRUE(GameStart::LastStartUp().completed) << GameStart::LastStartUp().stepName;
+    EXPECT_EQ(Gulpan::AdsManager::Instance()->adsType, Gulpan::AdsType::Normal);
+    EXPECT_EQ(host::NativeSdk::Recorded().userIdRequests, 1);
+    engine_.Step(1.0f / 60.0f);
+    EXPECT_EQ(Gulpan::SDKManager::Instance()->UserId(), "p-7") << "the native answer reached the receiver";
+    std::ifstream analytics(host::NativeSdk::AnalyticsPath());
+    std::string line;
+    ASSERT_TRUE(std::getline(analytics, line));
+    EXPECT_NE(line.find(R"("event":"last_skin")"), std::string::npos) << line;
+    host::NativeSdk::Reset();
 }
 
 TEST_F(StartUpTest, ANewDayTakesBackTheTriedMapAndMapZerosSceneLoads) {

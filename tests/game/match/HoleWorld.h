@@ -19,6 +19,7 @@
 #include "game/match/PlayerPool.h"
 #include "game/match/Robot.h"
 #include "game/match/SceneMgr.h"
+#include "host/audio/AudioSystem.h"
 #include "host/content/ProjectSettings.h"
 #include "host/content/Resources.h"
 #include "host/core/Engine.h"
@@ -50,7 +51,7 @@ class HoleWorld : public ::testing::Test {
         Gulpan::BuildingPool::Reset();
         Gulpan::PlayerPool::_playerBuffer.clear();
         Gulpan::PlayerPool::Player = nullptr;
-        Gulpan::BasePlayer::EatSound = {};
+        engine.AddSubsystem<host::AudioSystem>(host::AudioMode::Null);
         engine.AddSubsystem<host::PhysicsWorld>();
         engine.AddSubsystem<host::InputSystem>();
         host::Random::InitState(7);
@@ -64,7 +65,6 @@ class HoleWorld : public ::testing::Test {
         Gulpan::PlayerPool::_playerBuffer.clear();
         Gulpan::PlayerPool::Player = nullptr;
         Gulpan::BuildingPool::Reset();
-        Gulpan::BasePlayer::EatSound = {};
         host::Resources::SetContentRoot(previousRoot_);
         host::ProjectSettings::Reset();
     }

@@ -1,8 +1,11 @@
 #include "game/match/Joystick.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "host/input/Input.h"
 #include "host/platform/Json.h"
 #include "host/platform/Screen.h"
+#include "host/platform/Window.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "support/LogCapture.h"
@@ -345,6 +349,102 @@ TEST_F(JoystickTest, ContentSetsTheJoysticksFieldsAndARadiusThatIsNoNumberIsRefu
         EXPECT_EQ(fresh->joystickRadius, 150);
     }
     EXPECT_EQ(log.Count("joystickRadius"), 2);
+}
+
+TEST_F(JoystickTest, KeysAndAStickSteerThroughTheSameReportAsAFinger) {
+    Build();
+    struct Case {
+        const char* what;
+        std::vector<host::KeyCode> keys;
+        Vector2 stick;
+        float radians;
+        float power;
+    };
+    const float dz = host::InputSystem::kStickDeadZone;
+    for (const Case& c : std::vector<Case>{
+             {"up is screen up", {host::KeyCode::UpArrow}, {0, 0}, kPi / 2, 1},
+             {"A is left", {host::KeyCode::A}, {0, 0}, kPi, 1},
+             {"W and D", {host::KeyCode::W, host::KeyCode::D}, {0, 0}, kPi / 4, 1},
+             {"stick down, half way", {}, {0, -(dz + (1 - dz) / 2)}, -kPi / 2, 0.5f},
+         }) {
+        reports.clear();
+        for (host::KeyCode k : c.keys) input.KeyDown(k);
+        input.SetStick(c.stick);
+        Frames(3);
+        ASSERT_EQ(reports.size(), 3u) << c.what << ": a report every frame it is held";
+        EXPECT_NEAR(reports[0].radians, c.radians, 1e-5f) << c.what;
+        EXPECT_NEAR(reports[0].power, c.power, 1e-5f) << c.what;
+        EXPECT_TRUE(joy->isDragged) << c.what;
+        EXPECT_NEAR(knob->localPosition().x, std::cos(c.radians) * c.power * joy->joystickRadius, 1e-3f)
+            << c.what;
+        EXPECT_NEAR(knob->localPosition().y, std::sin(c.radians) * c.power * joy->joystickRadius, 1e-3f)
+            << c.what;
+        EXPECT_EQ(BasePosition(), Vector3(360, 300, 0)) << c.what << ": the base stays";
+
+        input.ReleaseAll();
+        Frames(2);
+        EXPECT_EQ(reports.size(), 3u) << c.what << ": let go, the reports stop";
+        EXPECT_FALSE(joy->isDragged) << c.what;
+        EXPECT_EQ(knob->localPosition(), Vector3(0)) << c.what << ": the knob is back at rest";
+    }
+
+    // A stick inside its dead zone steers nothing.
+    input.SetStick({dz / 2, 0});
+    Frames(2);
+    EXPECT_EQ(reports.size(), 3u);
+}
+
+TEST_F(JoystickTest, AFingerTakesOverFromTheKeysWhileItIsDown) {
+    Build();
+    input.KeyDown(host::KeyCode::UpArrow);
+    Frames(1);
+    ASSERT_EQ(reports.size(), 1u);
+    input.TouchDown(0, {300, 300});
+    Frames(1);
+    EXPECT_EQ(knob->localPosition(), Vector3(0)) << "the finger rests on the centre: so does the knob";
+    input.TouchMove(0, {400, 300});
+    Frames(1);
+    ASSERT_EQ(reports.size(), 2u) << "nothing from the keys while the finger rests";
+    EXPECT_NEAR(reports[1].radians, 0, 1e-6f) << "the finger's direction, not the key's";
+    input.TouchUp(0, {400, 300});
+    Frames(2);
+    ASSERT_EQ(reports.size(), 3u) << "the held key steers again once the finger is up";
+    EXPECT_NEAR(reports[2].radians, kPi / 2, 1e-6f);
+}
+
+TEST_F(JoystickTest, AMouseDragInTheWindowSteersScreenUpAsForwardPlusZ) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    std::unique_ptr<host::Window> window = host::Window::Open(host::WindowSettings{}, &error);
+    ASSERT_TRUE(window) << error;
+    Build();
+    auto push = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window->id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window->id();
+            e.motion.x = x;
+            e.motion.y = y;
+        }
+        SDL_PushEvent(&e);
+        window->PumpEvents(&input);
+        Frames(1);
+    };
+    push(SDL_MOUSEBUTTONDOWN, 200, 400);
+    push(SDL_MOUSEMOTION, 200, 300);  // up the window
+    ASSERT_EQ(reports.size(), 1u);
+    // The hole moves by (cos, 0, sin) of the report: up the screen is +z.
+    EXPECT_NEAR(std::cos(reports[0].radians), 0, 1e-6f);
+    EXPECT_NEAR(std::sin(reports[0].radians), 1, 1e-6f);
+    push(SDL_MOUSEMOTION, 260, 400);  // to the right of where it went down
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NEAR(reports[1].radians, 0, 1e-6f) << "screen right is +x";
+    push(SDL_MOUSEBUTTONUP, 260, 400);
+    EXPECT_FALSE(joy->isDragged);
 }
 
 }  // namespace

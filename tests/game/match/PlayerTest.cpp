@@ -43,6 +43,29 @@ TEST_F(PlayerTest, DraggingUpMovesTheHoleAlongZAtItsSpeedWhateverTheDragLength) 
     }
 }
 
+TEST_F(PlayerTest, TheKeysMoveTheHoleAsADragWould) {
+    MakeJoystick();
+    Player* player = MakeHole<Player>("Player", LayerMgr::Player, {0, 0, 0});
+    Run(3.1f);
+    ASSERT_TRUE(player->IsGameStart());
+    input().KeyDown(host::KeyCode::W);
+    Run(1.0f);
+    input().KeyUp(host::KeyCode::W);
+    engine.Step(kFrame);
+    host::Vector3 p = player->transform()->position();
+    EXPECT_NEAR(p.x, 0, 1e-3f);
+    EXPECT_NEAR(p.z, player->MoveSpeed * 1.0f, player->MoveSpeed * 2 * kFrame) << "W is screen up, +z";
+
+    player->transform()->SetPosition({0, 0, 0});
+    input().KeyDown(host::KeyCode::RightArrow);
+    Run(1.0f);
+    input().KeyUp(host::KeyCode::RightArrow);
+    engine.Step(kFrame);
+    p = player->transform()->position();
+    EXPECT_NEAR(p.x, player->MoveSpeed * 1.0f, player->MoveSpeed * 2 * kFrame) << "right is +x";
+    EXPECT_NEAR(p.z, 0, 1e-3f);
+}
+
 TEST_F(PlayerTest, TheHoleDoesNotMoveBeforeTheStartOrWhilePausedButTheArrowTurns) {
     MakeJoystick();
     Player* player = MakeHole<Player>("Player", LayerMgr::Player, {0, 0, 0});

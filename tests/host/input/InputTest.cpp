@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "host/platform/Utf8.h"
 #include "support/LogCapture.h"
 
 using namespace host;
@@ -206,6 +209,84 @@ TEST_F(InputTest, AScriptedDragPlaysOverTheComingFramesLikeAFinger) {
     EXPECT_TRUE(log->seen[4].held);
     EXPECT_TRUE(log->seen[5].up);
     EXPECT_FALSE(log->seen[6].held);
+}
+
+TEST_F(InputTest, TheSteerAxisGivesKeysFullDeflectionAndTheStickADeadZone) {
+    const float diagonal = std::sqrt(0.5f);
+    const float dz = InputSystem::kStickDeadZone;
+    struct Case {
+        const char* what;
+        std::vector<KeyCode> keys;
+        Vector2 stick;
+        Vector2 steer;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {0, 0}, {0, 0}},
+        {"up", {KeyCode::UpArrow}, {0, 0}, {0, 1}},
+        {"W", {KeyCode::W}, {0, 0}, {0, 1}},
+        {"S", {KeyCode::S}, {0, 0}, {0, -1}},
+        {"left", {KeyCode::LeftArrow}, {0, 0}, {-1, 0}},
+        {"D", {KeyCode::D}, {0, 0}, {1, 0}},
+        {"up and right", {KeyCode::UpArrow, KeyCode::RightArrow}, {0, 0}, {diagonal, diagonal}},
+        {"A and S", {KeyCode::A, KeyCode::S}, {0, 0}, {-diagonal, -diagonal}},
+        {"left and right cancel", {KeyCode::LeftArrow, KeyCode::D}, {0, 0}, {0, 0}},
+        {"up and W are one up", {KeyCode::UpArrow, KeyCode::W}, {0, 0}, {0, 1}},
+        {"keys win over the stick", {KeyCode::RightArrow}, {0, 1}, {1, 0}},
+        {"stick drift", {}, {dz * 0.9f, 0}, {0, 0}},
+        {"stick just past the dead zone", {}, {0, -(dz + (1 - dz) * 0.5f)}, {0, -0.5f}},
+        {"stick full", {}, {-1, 0}, {-1, 0}},
+        {"stick corner", {}, {1, 1}, {diagonal, diagonal}},
+        {"stick out of range", {}, {7, 0}, {1, 0}},
+        {"stick not a number", {}, {std::numeric_limits<float>::quiet_NaN(), 1}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (KeyCode k : c.keys) input.KeyDown(k);
+        input.SetStick(c.stick);
+        engine.Step(kFrame);
+        EXPECT_NEAR(Input::steer().x, c.steer.x, 1e-5f) << c.what;
+        EXPECT_NEAR(Input::steer().y, c.steer.y, 1e-5f) << c.what;
+        input.ReleaseAll();
+        engine.Step(kFrame);
+        EXPECT_EQ(Input::steer(), Vector2(0, 0)) << c.what << ": letting go of everything rests the stick";
+    }
+}
+
+TEST_F(InputTest, TypedTextIsForItsFrameAndBrokenOrFloodingTextIsTamed) {
+    input.TypeText("ab");
+    input.TypeText("\xE4\xB8\xAD");  // 中
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::inputString(), "ab\xE4\xB8\xAD");
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::inputString(), "");
+
+    input.TypeText("x\xFF\xC3");
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::inputString(), "x\xEF\xBF\xBD\xEF\xBF\xBD")
+        << "broken bytes become replacement characters";
+
+    // A flood of three-byte characters is cut at the limit, on a character boundary.
+    std::string flood;
+    for (size_t i = 0; i < InputSystem::kMaxTextPerFrame; ++i) flood += "\xE4\xB8\xAD";
+    input.TypeText("a");
+    input.TypeText(flood);
+    input.TypeText("tail");
+    engine.Step(kFrame);
+    const std::string got = Input::inputString();
+    EXPECT_LE(got.size(), InputSystem::kMaxTextPerFrame);
+    EXPECT_GE(got.size(), InputSystem::kMaxTextPerFrame - 3);
+    EXPECT_TRUE(IsValidUtf8(got));
+    EXPECT_EQ(got.find("tail"), std::string::npos);
+
+    input.Compose("zhong", 1, 3);
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::compositionString().text, "zhong");
+    EXPECT_EQ(Input::compositionString().start, 1);
+    EXPECT_EQ(Input::compositionString().length, 3);
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::compositionString().text, "zhong") << "a composition stays until it changes";
+    input.Compose("", 0, 0);
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::compositionString().text, "");
 }
 
 TEST(InputWithoutASystemTest, ReadersAnswerNothingPressed) {
