@@ -673,12 +673,18 @@ struct PhysicsWorld::Impl {
     void WriteBack() {
         for (BodyRecord* b : bodies) {
             btRigidBody* o = b->object.get();
-            if (!o->isActive()) continue;
+            if (!o->isActive()) {
+                b->rigidbody->poseVersion_ = 0;
+                continue;
+            }
             Transform* t = b->rigidbody->transform();
             const btTransform& pose = o->getWorldTransform();
+            b->rigidbody->previousPosition_ = t->position();
+            b->rigidbody->previousRotation_ = t->rotation();
             t->SetPosition(FromBt(pose.getOrigin()));
             t->SetRotation(FromBt(pose.getRotation()));
             b->version = t->version();
+            b->rigidbody->poseVersion_ = b->version;
         }
     }
 

@@ -50,6 +50,13 @@ class Rigidbody : public Component {
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
+    // Where the last physics step found the body before moving it, and the transform version
+    // it left; while the transform still has that version, renderers draw between the two.
+    // poseVersion() is 0 when the last step did not move it.
+    Vector3 previousPosition() const { return previousPosition_; }
+    Quaternion previousRotation() const { return previousRotation_; }
+    uint64_t poseVersion() const { return poseVersion_; }
+
     bool IsSleeping() const;
     void WakeUp();
 
@@ -66,6 +73,9 @@ class Rigidbody : public Component {
     Vector3 velocity_{0, 0, 0}, angularVelocity_{0, 0, 0};
     // Applied at the start of the next step, then cleared.
     Vector3 force_{0, 0, 0}, torque_{0, 0, 0}, deltaVelocity_{0, 0, 0}, deltaAngular_{0, 0, 0};
+    Vector3 previousPosition_{0, 0, 0};
+    Quaternion previousRotation_{1, 0, 0, 0};
+    uint64_t poseVersion_ = 0;
     bool pushed_ = false;   // listed with the world for clearing
     void* body_ = nullptr;  // the world's record while in it
 };

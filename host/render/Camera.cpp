@@ -8,6 +8,8 @@
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/platform/Screen.h"
+#include "host/render/Renderer.h"
+#include "host/render/Texture.h"
 
 namespace host {
 
@@ -19,11 +21,29 @@ Camera* Camera::main() {
 }
 
 int Camera::pixelWidth() const {
-    return std::max(1, static_cast<int>(rect.width * static_cast<float>(Screen::width()) + 0.5f));
+    const int target = targetTexture ? targetTexture->width() : Screen::width();
+    return std::max(1, static_cast<int>(rect.width * static_cast<float>(target) + 0.5f));
 }
 
 int Camera::pixelHeight() const {
-    return std::max(1, static_cast<int>(rect.height * static_cast<float>(Screen::height()) + 0.5f));
+    const int target = targetTexture ? targetTexture->height() : Screen::height();
+    return std::max(1, static_cast<int>(rect.height * static_cast<float>(target) + 0.5f));
+}
+
+void Camera::OnEnable() {
+    if (Renderer* r = Renderer::Current()) r->AddCamera(this);
+}
+
+void Camera::OnDisable() {
+    if (Renderer* r = Renderer::Current()) r->RemoveCamera(this);
+}
+
+void Light::OnEnable() {
+    if (Renderer* r = Renderer::Current()) r->AddLight(this);
+}
+
+void Light::OnDisable() {
+    if (Renderer* r = Renderer::Current()) r->RemoveLight(this);
 }
 
 float Camera::aspect() const {

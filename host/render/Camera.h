@@ -8,7 +8,11 @@
 #include "host/core/Math.h"
 #include "host/core/Rect.h"
 
+#include <memory>
+
 namespace host {
+
+class RenderTexture;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -22,11 +26,13 @@ class Camera : public Component {
     LayerMask cullingMask{-1};
     float depth = 0;        // lower draws first
     Rect rect{0, 0, 1, 1};  // the share of the target drawn into, in viewport units
+    // Drawn into instead of the screen when set.
+    std::shared_ptr<RenderTexture> targetTexture;
 
     // The first enabled camera in an active object tagged "MainCamera", or none.
     static Camera* main();
 
-    // Size of the picture this camera draws into, in pixels (the screen for now).
+    // Size of the picture this camera draws into, in pixels (its target texture or the screen).
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
@@ -41,6 +47,9 @@ class Camera : public Component {
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
     Ray ViewportPointToRay(const Vector3& viewport) const;  // from the near plane, direction unit length
     Ray ScreenPointToRay(const Vector3& screen) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 enum class LightType { Directional, Point, Spot };
@@ -53,6 +62,9 @@ class Light : public Component {
     float intensity = 1;
     LightShadows shadows = LightShadows::Soft;
     float shadowStrength = 0.6f;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Registers the render components with the content registry.

@@ -1,6 +1,7 @@
 #include "host/content/ComponentRegistry.h"
 #include "host/render/Camera.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/RenderSettings.h"
 
 namespace host {
 
@@ -11,7 +12,8 @@ void RegisterRenderComponents() {
         .Field("innerRadius", &MeshRenderer::innerRadius)
         .Field("color", &MeshRenderer::color)
         .Field("shadowCastingMode", &MeshRenderer::shadowCastingMode)
-        .Field("receiveShadows", &MeshRenderer::receiveShadows);
+        .Field("receiveShadows", &MeshRenderer::receiveShadows)
+        .Field("cutOut", &MeshRenderer::cutOut);
     ComponentRegistry::Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
@@ -27,6 +29,12 @@ void RegisterRenderComponents() {
         .Field("intensity", &Light::intensity)
         .Field("shadows", &Light::shadows)
         .Field("shadowStrength", &Light::shadowStrength);
+    ComponentRegistry::Register<SceneLighting>("SceneLighting")
+        .Field("fog", &SceneLighting::fog)
+        .Field("fogColor", &SceneLighting::fogColor)
+        .Field("fogStart", &SceneLighting::fogStart)
+        .Field("fogEnd", &SceneLighting::fogEnd)
+        .Field("ambientLight", &SceneLighting::ambientLight);
 }
 
 }  // namespace host

@@ -10,6 +10,8 @@ Json GroundPiece(const Visual& v) {
     Json renderer{{"type", "MeshRenderer"}, {"primitive", v.primitive}, {"color", v.color}};
     if (v.primitive == "Ring") renderer["innerRadius"] = Round3(v.innerRadius);
     renderer["shadowCastingMode"] = "Off";
+    // Drawn everywhere except through the holes' mouths.
+    renderer["cutOut"] = "Ground";
     return Json{{"name", v.name},
                 {"position", Vec3(v.x, v.y, v.z)},
                 {"scale", Vec3(v.sx, v.sy, v.sz)},
@@ -32,8 +34,14 @@ Json SceneDocument(const MapLayout& layout, const std::map<std::string, Box>& bo
     Json ground{{"name", "Ground"},
                 {"layer", "Ground"},
                 {"components",
-                 Json::array({Json{
-                     {"type", "BoxCollider"}, {"center", Vec3(0, -1, 0)}, {"size", Vec3(260, 2, 260)}}})}};
+                 Json::array({Json{{"type", "BoxCollider"}, {"center", Vec3(0, -1, 0)}, {"size", Vec3(260, 2, 260)}},
+                              // Light haze towards the far edge of the match camera's view.
+                              Json{{"type", "SceneLighting"},
+                                   {"fog", true},
+                                   {"fogColor", "#CFE0EE"},
+                                   {"fogStart", 55},
+                                   {"fogEnd", 170},
+                                   {"ambientLight", "#8C8F99"}}})}};
     Json pieces = Json::array();
     for (const Visual& v : layout.ground) pieces.push_back(GroundPiece(v));
     ground["children"] = pieces;

@@ -59,6 +59,11 @@ Json FilledImage(const std::string& color, double fill) {
 
 Json HolePrefab(const std::string& name) {
     Json gulpan = Shape("Gulpan", "Disc", "#000000", Vec3(0, 0.01, 0), Vec3(2, 1, 2));
+    // The mouth opens the ground: what has fallen in shows only through it, against the black
+    // inside of the tube below.
+    gulpan["components"][0]["cutOut"] = "Mouth";
+    Json inside = Shape("Inside", "Cylinder", "#000000", Vec3(0, -4, 0), Vec3(2, 4, 2));
+    inside["components"][0]["cutOut"] = "Tube";
     gulpan["children"] =
         Json::array({Shape("Rim", "Ring", "#1C1C22", Vec3(0, 0.002, 0), Vec3(1.06, 1, 1.06), 0.94)});
     Json trigger{{"name", "ColliderTrigger"},
@@ -105,7 +110,7 @@ Json HolePrefab(const std::string& name) {
                {"rect", Rect(200, 200, 0, 1.5)},
                {"components", Json::array({Json{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}})},
                {"children", Json::array({dial, label})}};
-    return Json{{"name", name}, {"children", Json::array({gulpan, trigger, tube, crown, badge})}};
+    return Json{{"name", name}, {"children", Json::array({gulpan, trigger, tube, crown, badge, inside})}};
 }
 
 Json SkinPrefab(const SkinRow& skin) {

@@ -1,0 +1,43 @@
+#include "host/render/Texture.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "host/content/Resources.h"
+#include "host/platform/FileRead.h"
+#include "host/render/Png.h"
+
+namespace host {
+
+namespace {
+std::atomic<uint64_t> gNextTextureId{1};
+}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : width_(std::clamp(width, 1, 4096)),
+      height_(std::clamp(height, 1, 4096)),
+      id_(gNextTextureId.fetch_add(1)) {
+    if (rgba.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
+        rgba_ = std::move(rgba);
+}
+
+void Texture::RegisterLoader() {
+    Resources::RegisterLoader<Texture>(
+        [](std::string_view path, std::string* error) -> std::shared_ptr<Texture> {
+            auto file = Resources::Resolve(path, {".png"});
+            if (!file) {
+                if (error) *error = "render: no picture for '" + std::string(path) + "'";
+                return nullptr;
+            }
+            std::string why;
+            auto picture = Png::Read(*file, &why);
+            if (!picture || picture->width > 4096 || picture->height > 4096) {
+                if (error)
+                    *error = "render: " + (picture ? file->string() + ": larger than 4096 pixels" : why);
+                return nullptr;
+            }
+            return std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+        });
+}
+
+}  // namespace host
