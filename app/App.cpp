@@ -36,6 +36,9 @@
 #include "host/platform/GameLoop.h"
 #include "host/platform/SystemLanguage.h"
 #include "host/platform/Window.h"
+#include "host/render/OffscreenContext.h"
+#include "host/render/Png.h"
+#include "host/render/Renderer.h"
 
 #ifndef GULPAN_DEFAULT_CONTENT_DIR
 #define GULPAN_DEFAULT_CONTENT_DIR "content"
@@ -46,13 +49,6 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr const char* kStartScene = "game";
-
-// Options that belong to parts of the game this build does not have yet: refused, so that
-// nobody takes a run that ignored them for one that honoured them.
-std::string UnavailableOption(const Options& o) {
-    if (!o.screenshot.empty()) return "--screenshot";
-    return {};
-}
 
 // A map the bot cannot play (not in the scenes table, or its scene not made yet): the reason,
 // empty when it can. Read before the start-up, so a refused run leaves the profile alone.
@@ -178,10 +174,15 @@ int StartUpStatus() {
 }
 
 // The subsystems, the start scene and its start-up; non-zero when the start-up stopped.
-int StartEngine(host::Engine& engine, host::AudioMode audio) {
-    // The world and the input latch exist before the first scene, so its colliders register.
+int StartEngine(host::Engine& engine, host::AudioMode audio, bool render = false) {
+    // The world, the input latch and the renderer exist before the first scene, so its
+    // colliders and renderers register.
     engine.AddSubsystem<host::PhysicsWorld>();
     engine.AddSubsystem<host::InputSystem>();
+    if (render && !engine.AddSubsystem<host::Renderer>().ok()) {
+        std::fprintf(stderr, "gulpan: the renderer could not start on this GL context\n");
+        return 1;
+    }
     // Headless runs open no sound device but keep the sources' bookkeeping.
     engine.AddSubsystem<host::AudioSystem>(audio);
     // Scenes of loaded scene bundles first, then the content folder's.
@@ -292,6 +293,50 @@ class WindowedMatches {
     std::chrono::steady_clock::time_point wallStart_;
 };
 
+// One match the bot plays, stepped at 1/60 s without a display; the last frame is drawn
+// offscreen and written as a PNG. --frames or --seconds say how far into the match (240
+// frames by default), --window WxH the picture's size (720 x 1280 by default).
+int RunScreenshot(const Options& options) {
+    const int width = options.window ? options.windowWidth : 720;
+    const int height = options.window ? options.windowHeight : 1280;
+    std::string error;
+    std::unique_ptr<host::OffscreenContext> context = host::OffscreenContext::Create(width, height, &error);
+    if (!context) {
+        std::fprintf(stderr, "gulpan: no offscreen GL context for the screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    int status = 0;
+    {
+        host::EngineOptions engineOptions;
+        if (options.seed) engineOptions.seed = *options.seed;
+        host::Engine engine(engineOptions);
+        if (status = StartEngine(engine, host::AudioMode::Null, true); status != 0) return status;
+        host::Renderer& renderer = *engine.Get<host::Renderer>();
+        renderer.SetTargetFramebuffer(context->framebuffer());
+        renderer.SetTargetSize(width, height);
+        engine.Step(kFrameTime);
+        long long frames = 240;
+        if (options.frames) frames = *options.frames;
+        if (options.seconds) frames = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
+        QuietMatchLog quiet;
+        Gulpan::MatchRunner runner(engine);
+        const int mapId = options.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
+        if (!runner.Begin(options.mode.value_or(1), mapId, options.seed.value_or(1), 1, true, &error)) {
+            std::fprintf(stderr, "gulpan: the match could not start: %s\n", error.c_str());
+            return 1;
+        }
+        for (long long i = 0; i < frames && runner.Step(); ++i) {
+        }
+        const std::vector<uint8_t> pixels = context->ReadPixels();
+        if (!host::Png::Write(options.screenshot, width, height, pixels, &error)) {
+            std::fprintf(stderr, "gulpan: %s\n", error.c_str());
+            status = 1;
+        }
+        runner.End();
+    }
+    return status;
+}
+
 int RunWindowed(const Options& options) {
     host::WindowSettings settings;
     settings.width = options.windowWidth;
@@ -307,7 +352,8 @@ int RunWindowed(const Options& options) {
     host::EngineOptions engineOptions;
     if (options.seed) engineOptions.seed = *options.seed;
     host::Engine engine(engineOptions);
-    if (int status = StartEngine(engine, host::AudioMode::Device); status != 0) return status;
+    if (int status = StartEngine(engine, host::AudioMode::Device, true); status != 0) return status;
+    host::Renderer& renderer = *engine.Get<host::Renderer>();
     // The frame that finishes the start-up's own scene load, so that it cannot replace the
     // first match's scene.
     engine.Step(kFrameTime);
@@ -317,7 +363,10 @@ int RunWindowed(const Options& options) {
         host::GameLoop loop(*window, engine);
         WindowedMatches matches(engine, options);
         double played = 0;
+        // The renderer draws in the frame's render phase, into the window at its size now.
         loop.step = [&](float dt) {
+            renderer.SetTargetFramebuffer(0);
+            renderer.SetTargetSize(window->drawableWidth(), window->drawableHeight());
             if (!matches.Frame(dt)) {
                 if (matches.failed()) status = 1;
                 loop.RequestQuit();
@@ -326,6 +375,7 @@ int RunWindowed(const Options& options) {
             if (host::Input::GetKeyDown(host::KeyCode::Escape)) loop.RequestQuit();
             if (options.seconds && played >= *options.seconds) loop.RequestQuit();
         };
+        loop.render = [](int, int) {};  // the picture is drawn already; the loop only swaps
         if (!options.seconds || *options.seconds > 0) loop.Run(options.frames.value_or(-1));
     }
     // Closing the window is how a desktop player leaves: what the game holds is kept.
@@ -366,11 +416,6 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "gulpan: %s\n%s\n", error.c_str(), UsageLine());
         return 2;
     }
-    if (std::string missing = UnavailableOption(*options); !missing.empty()) {
-        std::fprintf(stderr, "gulpan: %s is not available in this build yet\n%s\n", missing.c_str(),
-                     UsageLine());
-        return 2;
-    }
 
     host::Resources::SetContentRoot(options->contentDir.empty() ? GULPAN_DEFAULT_CONTENT_DIR
                                                                 : options->contentDir);
@@ -378,7 +423,7 @@ int Main(int argc, char** argv) {
     // goes away afterwards: a soak run never touches the player's profile, and every run of a seed
     // starts from the same state.
     std::optional<ScratchFolder> scratch;
-    if (options->autoplay && options->dataDir.empty()) {
+    if ((options->autoplay || !options->screenshot.empty()) && options->dataDir.empty()) {
         scratch.emplace();
         if (scratch->path().empty()) {
             std::fprintf(stderr, "gulpan: no temporary folder for the bot's profile could be made\n");
@@ -392,7 +437,7 @@ int Main(int argc, char** argv) {
         host::Application::SetSystemLanguageOverride(host::LanguageFromOption(options->lang));
     host::ProjectSettings::Load(host::Resources::ContentRoot() / "ProjectSettings");
     Gulpan::RegisterGameComponents();
-    if (options->autoplay && options->map) {
+    if ((options->autoplay || !options->screenshot.empty()) && options->map) {
         if (std::string why = UnplayableMap(*options->map); !why.empty()) {
             std::fprintf(stderr, "gulpan: %s\n%s\n", why.c_str(), UsageLine());
             host::HostLog::CloseFile();
@@ -400,7 +445,9 @@ int Main(int argc, char** argv) {
         }
     }
 
-    int status = options->headless ? RunHeadless(*options) : RunWindowed(*options);
+    int status = !options->screenshot.empty() ? RunScreenshot(*options)
+                 : options->headless          ? RunHeadless(*options)
+                                              : RunWindowed(*options);
     host::HostLog::CloseFile();
     return status;
 }

@@ -102,7 +102,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.window && o.headless) return fail("--window and --headless exclude each other");
     // Which matches to play is the bot's business: without it these would do nothing. The
     // window plays matches of a mode for the player too.
-    if (!o.autoplay) {
+    if (!o.screenshot.empty()) {
+        // The picture is of one match the bot plays, at the --window size or 720 x 1280.
+        if (o.matches) return fail("--screenshot takes one picture of one match: no --matches");
+    } else if (!o.autoplay) {
         if (o.mode && o.headless) return fail("--mode needs --autoplay");
         if (o.matches) return fail("--matches needs --autoplay");
         if (o.map) return fail("--map needs --autoplay");

@@ -176,16 +176,6 @@ TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
     EXPECT_NE(run.output.find("ran no start-up sequence"), std::string::npos) << run.output;
 }
 
-TEST_F(HeadlessRunTest, OptionsThisBuildDoesNotHonourYetAreRefusedLikeWrongOnes) {
-    for (const char* option : {"--screenshot shot.png"}) {
-        GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 1 " + option);
-        EXPECT_EQ(run.status, 2) << option << "\n" << run.output;
-        EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << option;
-        EXPECT_NE(run.output.find("not available in this build"), std::string::npos) << option;
-        EXPECT_FALSE(fs::exists(dir / "HoleData.txt")) << option << ": the game started anyway";
-    }
-}
-
 TEST_F(HeadlessRunTest, WrongOptionsPrintTheUsageLineAndExitWith2) {
     for (const char* args : {"--bogus", "--frames", "--frames abc", "--mode 9", "--panel Gallery",
                              "--update http://localhost/"}) {

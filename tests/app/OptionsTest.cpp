@@ -6,11 +6,10 @@ using gulpan::app::ParseOptions;
 
 TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
     std::string error;
-    auto o =
-        ParseOptions({"--data-dir", "/tmp/d",       "--content", "c",        "--seed",  "7",      "--frames",
-                      "120",        "--autoplay",   "--mode",    "2",        "--map",   "3",      "--matches",
-                      "4",          "--screenshot", "s.png",     "--window", "360x640", "--lang", "zh-TW"},
-                     &error);
+    auto o = ParseOptions(
+        {"--data-dir", "/tmp/d", "--content", "c", "--seed", "7", "--frames", "120", "--autoplay", "--mode",
+         "2", "--map", "3", "--matches", "4", "--window", "360x640", "--lang", "zh-TW"},
+        &error);
     ASSERT_TRUE(o) << error;
     EXPECT_FALSE(o->headless);
     EXPECT_TRUE(o->window);
@@ -22,10 +21,16 @@ TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
     EXPECT_EQ(*o->mode, 2);
     EXPECT_EQ(*o->map, 3);
     EXPECT_EQ(*o->matches, 4);
-    EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_EQ(o->windowWidth, 360);
     EXPECT_EQ(o->windowHeight, 640);
     EXPECT_EQ(o->lang, "zh-TW");
+    // A screenshot is of one match, at the --window size.
+    auto shot =
+        ParseOptions({"--screenshot", "s.png", "--window", "90x160", "--mode", "3", "--map", "0"}, &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->screenshot, "s.png");
+    EXPECT_EQ(*shot->mode, 3);
+    EXPECT_FALSE(ParseOptions({"--screenshot", "s.png", "--autoplay", "--matches", "2"}, &error));
 }
 
 TEST(OptionsTest, OptionsNotGivenStayUnset) {

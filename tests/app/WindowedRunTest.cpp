@@ -96,10 +96,11 @@ TEST_F(WindowedRunTest, WrongWindowSizesAndAWindowWithHeadlessAreRefusedWithTheU
     }
 }
 
-TEST_F(WindowedRunTest, ScreenshotsAreStillRefusedInTheWindow) {
-    GameRun run = RunGame("--frames 1 --screenshot shot.png");
-    EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find("not available in this build"), std::string::npos) << run.output;
+TEST_F(WindowedRunTest, AScreenshotNeedsNoWindowEvenWhereNoneCanOpen) {
+    const fs::path shot = dir / "shot.png";
+    GameRun run = RunGame("--frames 2 --window 90x160 --screenshot " + shot.string(), "dummy");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(shot)) << run.output;
 }
 
 TEST_F(WindowedRunTest, WithoutAWindowToOpenTheRunStopsAndSaysToRunHeadless) {
