@@ -1,5 +1,6 @@
 #include "game/match/GameComponents.h"
 
+#include "game/city/CameraBehaviour.h"
 #include "game/match/ControlComponents.h"
 #include "game/match/GameScene.h"
 #include "game/match/GameStart.h"
@@ -25,6 +26,10 @@ void RegisterGameComponents() {
         .Field("TrRes1", &SceneTools::TrRes1)
         .Field("TrRes2", &SceneTools::TrRes2);
     host::ComponentRegistry::Register<SceneMgr>("SceneMgr");
+    host::ComponentRegistry::Register<CameraBehaviour>("CameraBehaviour")
+        .Field("color", &CameraBehaviour::color)
+        .Field("distancePercent", &CameraBehaviour::distancePercent)
+        .Field("rayOffset", &CameraBehaviour::rayOffset);
     RegisterControlComponents();
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);
 }
