@@ -1,6 +1,5 @@
 // Runs the real executable headless, as a player's machine or a soak run would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <ctime>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameRun.h"
 #include "host/platform/Base64.h"
 #include "host/platform/Json.h"
 
@@ -17,25 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
+using apptest::GameRun;
 
 enum class Streams { Both, ErrorOnly };
 
 GameRun RunGame(const std::string& args, Streams streams = Streams::Both) {
-    GameRun run;
-    std::string command =
-        std::string(GULPAN_EXE) + " " + args + (streams == Streams::Both ? " 2>&1" : " 2>&1 >/dev/null");
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return apptest::RunShell(std::string(GULPAN_EXE) + " " + args +
+                             (streams == Streams::Both ? " 2>&1" : " 2>&1 >/dev/null"));
 }
 
 class HeadlessRunTest : public ::testing::Test {

@@ -1,6 +1,5 @@
 // The executable's offscreen picture of a match: no display, a PNG of the size asked for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,27 +11,17 @@
 
 #include <fmt/format.h>
 
+#include "app/GameRun.h"
 #include "host/render/Png.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
+using apptest::GameRun;
 
 GameRun RunGame(const std::string& args) {
-    GameRun run;
-    FILE* pipe = popen(fmt::format("SDL_VIDEODRIVER=dummy {} {} 2>&1", GULPAN_EXE, args).c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return apptest::RunShell(fmt::format("SDL_VIDEODRIVER=dummy {} {} 2>&1", GULPAN_EXE, args));
 }
 
 std::string Bytes(const fs::path& p) {

@@ -1,7 +1,6 @@
 // Runs the real executable in a window on SDL's offscreen driver, as a player's machine would
 // without a display attached.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/GameRun.h"
 #include "host/platform/Base64.h"
 #include "host/platform/Json.h"
 
@@ -19,22 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
+using apptest::GameRun;
 
 // The command runs under sh, standard error joined to standard output.
 GameRun RunShell(const std::string& command) {
-    GameRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return apptest::RunShell(command + " 2>&1");
 }
 
 class WindowedRunTest : public ::testing::Test {
