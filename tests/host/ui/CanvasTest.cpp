@@ -6,6 +6,7 @@
 #include "host/core/GameObject.h"
 #include "host/platform/Screen.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/Graphic.h"
 #include "host/ui/Image.h"
 
 using namespace host;
@@ -55,4 +56,71 @@ TEST(CanvasTest, AnImageFillIsKeptBetweenZeroAndOne) {
     EXPECT_FLOAT_EQ(image.fillAmount(), 0);
     image.SetFillAmount(std::nanf(""));
     EXPECT_FLOAT_EQ(image.fillAmount(), 0);
+}
+
+TEST(CanvasTest, AScreenCanvasSpansTheScreenSoThatItsUnitsScaleToPixels) {
+    ScreenGuard guard;
+    ASSERT_TRUE(Screen::SetResolution(360, 640));
+    Engine engine;
+    GameObject* root = GameObject::CreateWithRect("UiCanvas");
+    root->AddComponent<CanvasScaler>();  // 720 x 1280 reference
+    auto* canvas = root->AddComponent<Canvas>();
+    auto* rect = RectTransform::Of(root);
+    EXPECT_EQ(rect->rect().size(), Vector2(720, 1280)) << "the reference size in canvas units";
+    GameObject* box = GameObject::CreateWithRect("Btn_Start", root->transform());
+    RectLayout layout;
+    layout.anchorMin = layout.anchorMax = {0.5f, 0.5f};
+    layout.sizeDelta = {200, 100};
+    RectTransform::Of(box)->SetLayout(layout);
+    EXPECT_EQ(ui::ScreenRect(*RectTransform::Of(box)), (Rect{130, 295, 100, 50}));
+
+    // The screen turns: the next placement follows it.
+    ASSERT_TRUE(Screen::SetResolution(720, 1280));
+    canvas->UpdateRootRect();
+    EXPECT_EQ(ui::ScreenRect(*RectTransform::Of(box)), (Rect{260, 590, 200, 100}));
+    EXPECT_TRUE(ui::ContainsScreenPoint(*RectTransform::Of(box), {300, 600}));
+    EXPECT_FALSE(ui::ContainsScreenPoint(*RectTransform::Of(box), {300, 580}));
+}
+
+TEST(CanvasTest, HitsFollowARectsRotationAndScale) {
+    ScreenGuard guard;
+    Engine engine;
+    GameObject* root = GameObject::CreateWithRect("Canvas");
+    root->AddComponent<Canvas>();
+    GameObject* box = GameObject::CreateWithRect("Img_Arrow", root->transform());
+    RectLayout layout;
+    layout.anchorMin = layout.anchorMax = {0, 0};
+    layout.anchoredPosition = {300, 300};
+    layout.sizeDelta = {200, 20};  // a bar centred at (300, 300)
+    auto* rt = RectTransform::Of(box);
+    rt->SetLayout(layout);
+    EXPECT_TRUE(ui::ContainsScreenPoint(*rt, {390, 300}));
+    rt->SetLocalEulerAngles({0, 0, 90});  // stood up
+    EXPECT_FALSE(ui::ContainsScreenPoint(*rt, {390, 300}));
+    EXPECT_TRUE(ui::ContainsScreenPoint(*rt, {300, 390}));
+    rt->SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_FALSE(ui::ContainsScreenPoint(*rt, {300, 390}));
+    auto local = ui::ScreenPointToLocal(*rt, {300, 340});
+    ASSERT_TRUE(local.has_value());
+    EXPECT_NEAR(local->x, 80, 1e-3);
+    EXPECT_NEAR(local->y, 0, 1e-3);
+    rt->SetLocalEulerAngles({0, 90, 0});  // edge-on to the screen
+    EXPECT_FALSE(ui::ScreenPointToLocal(*rt, {300, 300}).has_value());
+}
+
+TEST(CanvasTest, ACanvasGroupsAlphaMultipliesDownTheTree) {
+    Engine engine;
+    GameObject* panel = GameObject::CreateWithRect("Panel");
+    GameObject* inner = GameObject::CreateWithRect("Inner", panel->transform());
+    auto* outer = panel->AddComponent<CanvasGroup>();
+    outer->SetAlpha(0.5f);
+    auto* own = inner->AddComponent<CanvasGroup>();
+    own->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(ui::GroupAlpha(inner), 0.25f);
+    own->ignoreParentGroups = true;
+    EXPECT_FLOAT_EQ(ui::GroupAlpha(inner), 0.5f);
+    own->SetAlpha(NAN);
+    EXPECT_FLOAT_EQ(own->alpha(), 1);
+    outer->SetAlpha(7);
+    EXPECT_FLOAT_EQ(outer->alpha(), 1);
 }

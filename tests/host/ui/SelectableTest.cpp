@@ -1,0 +1,84 @@
+#include "host/ui/Selectable.h"
+
+#include <gtest/gtest.h>
+
+#include "host/ui/UiWorld.h"
+
+using namespace host;
+using uitest::UiWorld;
+
+namespace {
+
+struct ButtonWorld {
+    UiWorld ui;
+    GameObject* object = ui.Picture("Btn_Start", {100, 100, 200, 100});
+    Image* image = object->GetComponent<Image>();
+    Button* button = object->AddComponent<Button>();
+    int clicks = 0;
+    ButtonWorld() {
+        button->onClick.AddListener([this] { ++clicks; });
+    }
+    void Hold(Vector2 p) {
+        ui.input.TouchDown(0, p);
+        ui.Frames(1);
+    }
+    void Release(Vector2 p) {
+        ui.input.TouchUp(0, p);
+        ui.Frames(1);
+    }
+};
+
+}  // namespace
+
+TEST(SelectableTest, AColourTintShowsPressedSelectedAndDisabled) {
+    ButtonWorld w;
+    EXPECT_EQ(w.button->targetGraphic.Get(), w.image) << "its own image by default";
+    EXPECT_EQ(w.image->tint, w.button->colors.normalColor);
+    w.Hold({150, 150});
+    EXPECT_EQ(w.button->currentState(), Selectable::State::Pressed);
+    EXPECT_EQ(w.image->tint, w.button->colors.pressedColor);
+    w.Release({150, 150});
+    EXPECT_EQ(w.clicks, 1);
+    EXPECT_EQ(w.button->currentState(), Selectable::State::Selected);
+    EXPECT_EQ(w.image->tint, w.button->colors.selectedColor);
+    w.button->SetInteractable(false);
+    EXPECT_EQ(w.image->tint, w.button->colors.disabledColor);
+    w.button->onClick.Invoke();  // code may still call the listeners itself
+    w.button->Press();
+    EXPECT_EQ(w.clicks, 2) << "Press refuses while not interactable";
+}
+
+TEST(SelectableTest, APressedButtonThatLosesTheFingerLooksNormalAndDoesNotClick) {
+    ButtonWorld w;
+    w.Hold({150, 150});
+    w.ui.input.TouchMove(0, {600, 600});
+    w.ui.Frames(1);
+    EXPECT_EQ(w.button->currentState(), Selectable::State::Selected) << "held, but the finger is outside";
+    w.Release({600, 600});
+    EXPECT_EQ(w.clicks, 0);
+}
+
+TEST(SelectableTest, AScaleTransitionShrinksWhileHeldAndComesBack) {
+    ButtonWorld w;
+    w.button->transition = Transition::Scale;
+    w.object->transform()->SetLocalScale({2, 2, 1});
+    w.Hold({150, 150});
+    EXPECT_EQ(w.object->transform()->localScale(), Vector3(1.8f, 1.8f, 0.9f));
+    w.Release({150, 150});
+    EXPECT_EQ(w.object->transform()->localScale(), Vector3(2, 2, 1));
+    EXPECT_EQ(w.clicks, 1);
+    w.Hold({150, 150});
+    w.object->SetActive(false);  // a screen closes mid-press
+    EXPECT_EQ(w.object->transform()->localScale(), Vector3(2, 2, 1));
+}
+
+TEST(SelectableTest, ASpriteSwapShowsTheStatesPicture) {
+    ButtonWorld w;
+    w.button->transition = Transition::SpriteSwap;
+    w.image->sprite = "UI/btn_yellow";
+    w.button->spriteState.pressedSprite = "UI/btn_yellow_down";
+    w.Hold({150, 150});
+    EXPECT_EQ(w.image->activeSprite(), "UI/btn_yellow_down");
+    w.Release({150, 150});
+    EXPECT_EQ(w.image->activeSprite(), "UI/btn_yellow") << "no selected picture: the own one";
+}
