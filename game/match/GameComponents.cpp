@@ -6,6 +6,7 @@
 #include "game/match/SceneMgr.h"
 #include "game/match/SceneTools.h"
 #include "game/match/UiLanguage.h"
+#include "game/screens/ScreenComponents.h"
 #include "host/audio/AudioSource.h"
 #include "host/content/ComponentRegistry.h"
 #include "host/physics/PhysicsComponents.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
         .Field("TrRes2", &SceneTools::TrRes2);
     host::ComponentRegistry::Register<SceneMgr>("SceneMgr");
     RegisterControlComponents();
+    RegisterScreenComponents();
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);
 }
 
