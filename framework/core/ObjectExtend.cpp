@@ -203,20 +203,25 @@ bool ObjectExtend::IsExistComponent(host::Transform* tr, std::string_view typeNa
 }
 
 namespace {
-void WireButtons(host::GameObject* o, const std::function<void(host::GameObject*)>& action) {
+void WireButtons(host::GameObject* o, const std::function<void(host::GameObject*)>& action,
+                 std::vector<host::GameObject*>& wired) {
     if (auto* button = o->GetComponent<host::Button>()) {
+        wired.push_back(o);
         button->onClick.AddListener([action, btn = host::Ref<host::GameObject>(o)] {
             if (host::GameObject* target = btn.Get()) action(target);
         });
     }
     host::Transform* t = o->transform();
-    for (int i = 0; i < t->childCount(); ++i) WireButtons(t->GetChild(i)->gameObject(), action);
+    for (int i = 0; i < t->childCount(); ++i) WireButtons(t->GetChild(i)->gameObject(), action, wired);
 }
 }  // namespace
 
-void ObjectExtend::SetBtnOnClickListener(host::GameObject* o, std::function<void(host::GameObject*)> action) {
-    if (!o || !action) return;
-    WireButtons(o, action);
+std::vector<host::GameObject*> ObjectExtend::SetBtnOnClickListener(
+    host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    std::vector<host::GameObject*> wired;
+    if (!o || !action) return wired;
+    WireButtons(o, action, wired);
+    return wired;
 }
 
 void ObjectExtend::OnClick(host::GameObject* o, std::function<void(host::GameObject*)> action) {

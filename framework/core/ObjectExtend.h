@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/Timer.h"
 #include "framework/resources/LoadType.h"
@@ -106,8 +107,10 @@ class ObjectExtend {
     }
 
     // Every button in o's subtree (o first, then depth first, each child before its own
-    // subtree) calls action with its own object when clicked.
-    static void SetBtnOnClickListener(host::GameObject* o, std::function<void(host::GameObject*)> action);
+    // subtree) calls action with its own object when clicked. Returns the wired objects in
+    // the order they were visited.
+    static std::vector<host::GameObject*> SetBtnOnClickListener(
+        host::GameObject* o, std::function<void(host::GameObject*)> action);
     // Pointer callbacks through o's EventTriggerListener; each replaces the previous one.
     static void OnClick(host::GameObject* o, std::function<void(host::GameObject*)> action);
     static void OnDown(host::GameObject* o, std::function<void(host::GameObject*)> action);

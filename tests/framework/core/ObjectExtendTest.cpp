@@ -258,7 +258,7 @@ TEST_F(ObjectExtendUiTest, TypedGettersFindTheChildThenItsWidget) {
     EXPECT_EQ(ObjectExtend::GetScrollRectByName(static_cast<host::Transform*>(nullptr), "x"), nullptr);
 }
 
-TEST_F(ObjectExtendUiTest, SetBtnOnClickListenerWiresEveryButtonOfTheSubtreeOnce) {
+TEST_F(ObjectExtendUiTest, SetBtnOnClickListenerWiresEveryButtonOnceInDepthFirstSiblingOrder) {
     GameObject* top = ui.Picture("Top", {0, 0, 50, 50});
     GameObject* a = ui.Picture("A", {100, 0, 50, 50}, top);
     GameObject* a1 = ui.Picture("A1", {100, 100, 50, 50}, a);
@@ -268,7 +268,10 @@ TEST_F(ObjectExtendUiTest, SetBtnOnClickListenerWiresEveryButtonOfTheSubtreeOnce
     for (GameObject* o : {top, a, a1, b, deep}) o->AddComponent<host::Button>();
 
     std::vector<std::string> wired;
-    ObjectExtend::SetBtnOnClickListener(top, [&](GameObject* o) { wired.push_back(o->name()); });
+    const std::vector<GameObject*> visited =
+        ObjectExtend::SetBtnOnClickListener(top, [&](GameObject* o) { wired.push_back(o->name()); });
+    // Each child before its own subtree, children in sibling order: not breadth first.
+    EXPECT_EQ(visited, (std::vector<GameObject*>{top, a, a1, deep, b}));
     // The top itself, buttons below a plain object and nested ones are all wired.
     for (GameObject* o : {top, a, a1, b, deep}) o->GetComponent<host::Button>()->Press();
     EXPECT_EQ(wired, (std::vector<std::string>{"Top", "A", "A1", "B", "Deep"}));
@@ -286,8 +289,9 @@ TEST_F(ObjectExtendUiTest, SetBtnOnClickListenerWiresEveryButtonOfTheSubtreeOnce
     EXPECT_EQ(wired, (std::vector<std::string>{"A1"}));
 
     // No action or no object: nothing is wired.
-    ObjectExtend::SetBtnOnClickListener(top, nullptr);
-    ObjectExtend::SetBtnOnClickListener(nullptr, [&](GameObject*) { wired.push_back("x"); });
+    EXPECT_TRUE(ObjectExtend::SetBtnOnClickListener(top, nullptr).empty());
+    EXPECT_TRUE(
+        ObjectExtend::SetBtnOnClickListener(nullptr, [&](GameObject*) { wired.push_back("x"); }).empty());
     EXPECT_EQ(top->GetComponent<host::Button>()->onClick.listenerCount(), 2u);
 }
 
