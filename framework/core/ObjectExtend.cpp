@@ -5,12 +5,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/core/EventTriggerListener.h"
 #include "framework/core/Log.h"
 #include "framework/resources/SResources.h"
 #include "host/core/RectTransform.h"
 #include "host/physics/Collider.h"
 #include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/ScrollRect.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Slider.h"
 #include "host/ui/Text.h"
+#include "host/ui/Toggle.h"
 
 namespace NembraEngine {
 
@@ -133,6 +139,48 @@ host::Image* ObjectExtend::GetImageByName(host::GameObject* obj, std::string_vie
 host::Image* ObjectExtend::GetImageByName(host::Transform* tr, std::string_view resName) {
     return ComponentOfChild<host::Image>(tr, resName);
 }
+host::RawImage* ObjectExtend::GetRawImageByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetRawImageByName(obj->transform(), resName) : nullptr;
+}
+host::RawImage* ObjectExtend::GetRawImageByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::RawImage>(tr, resName);
+}
+host::Button* ObjectExtend::GetButtonByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetButtonByName(obj->transform(), resName) : nullptr;
+}
+host::Button* ObjectExtend::GetButtonByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::Button>(tr, resName);
+}
+host::Toggle* ObjectExtend::GetToggleByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetToggleByName(obj->transform(), resName) : nullptr;
+}
+host::Toggle* ObjectExtend::GetToggleByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::Toggle>(tr, resName);
+}
+host::Slider* ObjectExtend::GetSliderByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetSliderByName(obj->transform(), resName) : nullptr;
+}
+host::Slider* ObjectExtend::GetSliderByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::Slider>(tr, resName);
+}
+host::Scrollbar* ObjectExtend::GetScrollbarByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetScrollbarByName(obj->transform(), resName) : nullptr;
+}
+host::Scrollbar* ObjectExtend::GetScrollbarByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::Scrollbar>(tr, resName);
+}
+host::InputField* ObjectExtend::GetInputFieldByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetInputFieldByName(obj->transform(), resName) : nullptr;
+}
+host::InputField* ObjectExtend::GetInputFieldByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::InputField>(tr, resName);
+}
+host::ScrollRect* ObjectExtend::GetScrollRectByName(host::GameObject* obj, std::string_view resName) {
+    return obj ? GetScrollRectByName(obj->transform(), resName) : nullptr;
+}
+host::ScrollRect* ObjectExtend::GetScrollRectByName(host::Transform* tr, std::string_view resName) {
+    return ComponentOfChild<host::ScrollRect>(tr, resName);
+}
 host::BoxCollider* ObjectExtend::GetBoxColliderByName(host::Transform* tr, std::string_view resName) {
     return ComponentOfChild<host::BoxCollider>(tr, resName);
 }
@@ -152,6 +200,61 @@ bool ObjectExtend::IsExistComponent(host::GameObject* obj, std::string_view type
 
 bool ObjectExtend::IsExistComponent(host::Transform* tr, std::string_view typeName) {
     return tr && IsExistComponent(tr->gameObject(), typeName);
+}
+
+namespace {
+void WireButtons(host::GameObject* o, const std::function<void(host::GameObject*)>& action,
+                 std::vector<host::GameObject*>& wired) {
+    if (auto* button = o->GetComponent<host::Button>()) {
+        wired.push_back(o);
+        button->onClick.AddListener([action, btn = host::Ref<host::GameObject>(o)] {
+            if (host::GameObject* target = btn.Get()) action(target);
+        });
+    }
+    host::Transform* t = o->transform();
+    for (int i = 0; i < t->childCount(); ++i) WireButtons(t->GetChild(i)->gameObject(), action, wired);
+}
+}  // namespace
+
+std::vector<host::GameObject*> ObjectExtend::SetBtnOnClickListener(
+    host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    std::vector<host::GameObject*> wired;
+    if (!o || !action) return wired;
+    WireButtons(o, action, wired);
+    return wired;
+}
+
+void ObjectExtend::OnClick(host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    if (!action) return;
+    if (auto* listener = EventTriggerListener::Get(o)) listener->onClick = std::move(action);
+}
+void ObjectExtend::OnDown(host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    if (!action) return;
+    if (auto* listener = EventTriggerListener::Get(o)) listener->onDown = std::move(action);
+}
+void ObjectExtend::OnUp(host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    if (!action) return;
+    if (auto* listener = EventTriggerListener::Get(o)) listener->onUp = std::move(action);
+}
+void ObjectExtend::OnEnter(host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    if (!action) return;
+    if (auto* listener = EventTriggerListener::Get(o)) listener->onEnter = std::move(action);
+}
+void ObjectExtend::OnExit(host::GameObject* o, std::function<void(host::GameObject*)> action) {
+    if (!action) return;
+    if (auto* listener = EventTriggerListener::Get(o)) listener->onExit = std::move(action);
+}
+void ObjectExtend::OnDrag(host::GameObject* o, std::function<void(host::Vector2)> action) {
+    if (!action) return;
+    if (auto* listener = EventTriggerListener::Get(o)) {
+        listener->onDrag = [action = std::move(action)](host::GameObject*, host::Vector2 delta) {
+            action(delta);
+        };
+    }
+}
+
+float ObjectExtend::GetPreferredWidth(const host::Text* lab) {
+    return lab ? lab->preferredWidth() : 0;
 }
 
 STimer* ObjectExtend::StartTimer(host::GameObject* o, float endTime, std::function<void(float)> callBack) {

@@ -1,13 +1,13 @@
 // Helpers used throughout the framework and the game: creating and placing scene objects,
 // finding children by name, timers on any object, and small computations.
 // Templates named by a resource path load through SResources (built-in resources or bundles).
-// Members that need the UI widgets still to come arrive with them.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/Timer.h"
 #include "framework/resources/LoadType.h"
@@ -18,9 +18,16 @@
 
 namespace host {
 class BoxCollider;
+class Button;
 class Image;
+class InputField;
+class RawImage;
 class RectTransform;
+class ScrollRect;
+class Scrollbar;
+class Slider;
 class Text;
+class Toggle;
 }  // namespace host
 
 namespace NembraEngine {
@@ -72,6 +79,20 @@ class ObjectExtend {
     static host::Text* GetTextByName(host::Transform* tr, std::string_view resName);
     static host::Image* GetImageByName(host::GameObject* obj, std::string_view resName);
     static host::Image* GetImageByName(host::Transform* tr, std::string_view resName);
+    static host::RawImage* GetRawImageByName(host::GameObject* obj, std::string_view resName);
+    static host::RawImage* GetRawImageByName(host::Transform* tr, std::string_view resName);
+    static host::Button* GetButtonByName(host::GameObject* obj, std::string_view resName);
+    static host::Button* GetButtonByName(host::Transform* tr, std::string_view resName);
+    static host::Toggle* GetToggleByName(host::GameObject* obj, std::string_view resName);
+    static host::Toggle* GetToggleByName(host::Transform* tr, std::string_view resName);
+    static host::Slider* GetSliderByName(host::GameObject* obj, std::string_view resName);
+    static host::Slider* GetSliderByName(host::Transform* tr, std::string_view resName);
+    static host::Scrollbar* GetScrollbarByName(host::GameObject* obj, std::string_view resName);
+    static host::Scrollbar* GetScrollbarByName(host::Transform* tr, std::string_view resName);
+    static host::InputField* GetInputFieldByName(host::GameObject* obj, std::string_view resName);
+    static host::InputField* GetInputFieldByName(host::Transform* tr, std::string_view resName);
+    static host::ScrollRect* GetScrollRectByName(host::GameObject* obj, std::string_view resName);
+    static host::ScrollRect* GetScrollRectByName(host::Transform* tr, std::string_view resName);
     static host::BoxCollider* GetBoxColliderByName(host::Transform* tr, std::string_view resName);
     // The component on that very object.
     static host::BoxCollider* GetBoxCollider(host::Transform* tr);
@@ -84,6 +105,23 @@ class ObjectExtend {
     static bool IsExistComponent(host::GameObject* obj) {
         return obj && obj->GetComponent<T>() != nullptr;
     }
+
+    // Every button in o's subtree (o first, then depth first, each child before its own
+    // subtree) calls action with its own object when clicked. Returns the wired objects in
+    // the order they were visited.
+    static std::vector<host::GameObject*> SetBtnOnClickListener(
+        host::GameObject* o, std::function<void(host::GameObject*)> action);
+    // Pointer callbacks through o's EventTriggerListener; each replaces the previous one.
+    static void OnClick(host::GameObject* o, std::function<void(host::GameObject*)> action);
+    static void OnDown(host::GameObject* o, std::function<void(host::GameObject*)> action);
+    static void OnUp(host::GameObject* o, std::function<void(host::GameObject*)> action);
+    static void OnEnter(host::GameObject* o, std::function<void(host::GameObject*)> action);
+    static void OnExit(host::GameObject* o, std::function<void(host::GameObject*)> action);
+    // The action receives the pointer's movement since the last drag event.
+    static void OnDrag(host::GameObject* o, std::function<void(host::Vector2)> action);
+
+    // Width the label's text needs on one line with its own settings.
+    static float GetPreferredWidth(const host::Text* lab);
 
     // Timers attached to any object (each call attaches a new STimer and returns it).
     static STimer* StartTimer(host::GameObject* o, float endTime, std::function<void(float)> callBack);

@@ -7,6 +7,7 @@
 #include "game/match/SceneMgr.h"
 #include "game/match/SceneTools.h"
 #include "game/match/UiLanguage.h"
+#include "game/screens/ScreenComponents.h"
 #include "host/audio/AudioSource.h"
 #include "host/content/ComponentRegistry.h"
 #include "host/physics/PhysicsComponents.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents() {
         .Field("distancePercent", &CameraBehaviour::distancePercent)
         .Field("rayOffset", &CameraBehaviour::rayOffset);
     RegisterControlComponents();
+    RegisterScreenComponents();
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);
 }
 

@@ -213,3 +213,133 @@ TEST_F(ObjectExtendTest, TypedGettersTakeTheComponentOfTheChildFoundByName) {
     EXPECT_EQ(ObjectExtend::GetBoxCollider(box->transform()), collider);
     EXPECT_EQ(ObjectExtend::GetBoxCollider(root->transform()), nullptr);
 }
+
+// --- the UI getters and the input wiring, on the host's UI with scripted taps and drags ---
+
+#include "framework/core/EventTriggerListener.h"
+#include "host/ui/InputField.h"
+#include "host/ui/ScrollRect.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Slider.h"
+#include "host/ui/Toggle.h"
+#include "host/ui/UiWorld.h"
+
+namespace {
+
+class ObjectExtendUiTest : public ::testing::Test {
+  protected:
+    testsupport::LogCapture log;
+    uitest::UiWorld ui;
+};
+
+}  // namespace
+
+TEST_F(ObjectExtendUiTest, TypedGettersFindTheChildThenItsWidget) {
+    GameObject* panel = ui.Box("Panel", {0, 0, 720, 1280});
+    GameObject* row = ui.Box("Row", {0, 0, 10, 10}, panel);
+    auto* raw = ui.Box("RawImg_a", {0, 0, 10, 10}, row)->AddComponent<host::RawImage>();
+    auto* btn = ui.Box("Btn_a", {0, 0, 10, 10}, row)->AddComponent<host::Button>();
+    auto* tgl = ui.Box("Tgl_a", {0, 0, 10, 10}, row)->AddComponent<host::Toggle>();
+    auto* sld = ui.Box("Slider_a", {0, 0, 10, 10}, row)->AddComponent<host::Slider>();
+    auto* bar = ui.Box("Scrlbar_a", {0, 0, 10, 10}, row)->AddComponent<host::Scrollbar>();
+    auto* input = ui.Box("Input_a", {0, 0, 10, 10}, row)->AddComponent<host::InputField>();
+    auto* scroll = ui.Box("ScrlRect_a", {0, 0, 10, 10}, row)->AddComponent<host::ScrollRect>();
+    EXPECT_EQ(ObjectExtend::GetRawImageByName(panel, "RawImg_a"), raw);
+    EXPECT_EQ(ObjectExtend::GetButtonByName(panel->transform(), "Row/Btn_a"), btn);
+    EXPECT_EQ(ObjectExtend::GetToggleByName(panel, "Tgl_a"), tgl);
+    EXPECT_EQ(ObjectExtend::GetSliderByName(panel->transform(), "Slider_a"), sld);
+    EXPECT_EQ(ObjectExtend::GetScrollbarByName(panel, "Scrlbar_a"), bar);
+    EXPECT_EQ(ObjectExtend::GetInputFieldByName(panel, "Input_a"), input);
+    EXPECT_EQ(ObjectExtend::GetScrollRectByName(panel->transform(), "ScrlRect_a"), scroll);
+    // The child without that widget, a missing child, no start: none.
+    EXPECT_EQ(ObjectExtend::GetToggleByName(panel, "Btn_a"), nullptr);
+    EXPECT_EQ(ObjectExtend::GetSliderByName(panel, "Slider_missing"), nullptr);
+    EXPECT_EQ(ObjectExtend::GetButtonByName(static_cast<GameObject*>(nullptr), "Btn_a"), nullptr);
+    EXPECT_EQ(ObjectExtend::GetScrollRectByName(static_cast<host::Transform*>(nullptr), "x"), nullptr);
+}
+
+TEST_F(ObjectExtendUiTest, SetBtnOnClickListenerWiresEveryButtonOnceInDepthFirstSiblingOrder) {
+    GameObject* top = ui.Picture("Top", {0, 0, 50, 50});
+    GameObject* a = ui.Picture("A", {100, 0, 50, 50}, top);
+    GameObject* a1 = ui.Picture("A1", {100, 100, 50, 50}, a);
+    GameObject* plain = ui.Box("Plain", {0, 0, 1, 1}, top);
+    GameObject* b = ui.Picture("B", {300, 0, 50, 50}, top);
+    GameObject* deep = ui.Picture("Deep", {300, 300, 50, 50}, plain);
+    for (GameObject* o : {top, a, a1, b, deep}) o->AddComponent<host::Button>();
+
+    std::vector<std::string> wired;
+    const std::vector<GameObject*> visited =
+        ObjectExtend::SetBtnOnClickListener(top, [&](GameObject* o) { wired.push_back(o->name()); });
+    // Each child before its own subtree, children in sibling order: not breadth first.
+    EXPECT_EQ(visited, (std::vector<GameObject*>{top, a, a1, deep, b}));
+    // The top itself, buttons below a plain object and nested ones are all wired.
+    for (GameObject* o : {top, a, a1, b, deep}) o->GetComponent<host::Button>()->Press();
+    EXPECT_EQ(wired, (std::vector<std::string>{"Top", "A", "A1", "B", "Deep"}));
+    std::vector<int> ids;
+    for (GameObject* o : {top, a, a1, deep, b}) {
+        ids.push_back(o->GetComponent<host::Button>()->onClick.AddListener([] {}));
+    }
+    // Ids count per button: the next one is 2 on each, so each was wired exactly once.
+    for (int id : ids) EXPECT_EQ(id, 2);
+
+    // A real tap on A1 reaches the action with A1's object.
+    wired.clear();
+    ui.Frames(1);
+    ui.Tap({225, 125});  // A1: at (100, 100) inside A, which sits at (100, 0)
+    EXPECT_EQ(wired, (std::vector<std::string>{"A1"}));
+
+    // No action or no object: nothing is wired.
+    EXPECT_TRUE(ObjectExtend::SetBtnOnClickListener(top, nullptr).empty());
+    EXPECT_TRUE(
+        ObjectExtend::SetBtnOnClickListener(nullptr, [&](GameObject*) { wired.push_back("x"); }).empty());
+    EXPECT_EQ(top->GetComponent<host::Button>()->onClick.listenerCount(), 2u);
+}
+
+TEST_F(ObjectExtendUiTest, PointerCallbacksArriveThroughTheListenerAndReplaceEachOther) {
+    GameObject* pic = ui.Picture("Pic", {100, 100, 200, 200});
+    std::vector<std::string> heard;
+    ObjectExtend::OnClick(pic, [&](GameObject* o) { heard.push_back("old click " + o->name()); });
+    ObjectExtend::OnClick(pic, [&](GameObject* o) { heard.push_back("click " + o->name()); });
+    ObjectExtend::OnDown(pic, [&](GameObject*) { heard.push_back("down"); });
+    ObjectExtend::OnUp(pic, [&](GameObject*) { heard.push_back("up"); });
+    ObjectExtend::OnEnter(pic, [&](GameObject*) { heard.push_back("enter"); });
+    ObjectExtend::OnExit(pic, [&](GameObject*) { heard.push_back("exit"); });
+    ObjectExtend::OnClick(pic, nullptr);  // no action: the click callback stays
+    EXPECT_EQ(pic->GetComponents<EventTriggerListener>().size(), 1u);
+
+    ui.Tap({150, 150});
+    EXPECT_EQ(heard, (std::vector<std::string>{"enter", "down", "up", "click Pic", "exit"}));
+}
+
+TEST_F(ObjectExtendUiTest, OnDragReceivesThePointersMovement) {
+    GameObject* pic = ui.Picture("Pic", {100, 100, 400, 400});
+    host::Vector2 total{0, 0};
+    int calls = 0;
+    ObjectExtend::OnDrag(pic, [&](host::Vector2 delta) {
+        total += delta;
+        ++calls;
+    });
+    ui.Drag({150, 150}, {350, 250}, 10);
+    EXPECT_GT(calls, 1);
+    // Every step after the drag began: together they reach the end point (minus the steps
+    // before the threshold was passed, which go to the begin-drag).
+    EXPECT_GT(total.x, 0);
+    EXPECT_NEAR(total.y, total.x / 2, 0.01f);
+    EXPECT_LE(total.x, 200.0f);
+}
+
+TEST_F(ObjectExtendUiTest, ACallbackThatDestroysItsObjectIsSafe) {
+    GameObject* pic = ui.Picture("Pic", {100, 100, 200, 200});
+    int clicks = 0;
+    ObjectExtend::OnDown(pic, [&](GameObject* o) { host::DestroyImmediate(o); });
+    ObjectExtend::OnClick(pic, [&](GameObject*) { ++clicks; });
+    ui.Tap({150, 150});
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ObjectExtendUiTest, GetPreferredWidthAsksTheLabelsOwnSettings) {
+    EXPECT_EQ(ObjectExtend::GetPreferredWidth(nullptr), 0);
+    auto* lab = ui.Box("Lab_a", {0, 0, 10, 10})->AddComponent<host::Text>();
+    lab->text = "";
+    EXPECT_EQ(ObjectExtend::GetPreferredWidth(lab), lab->preferredWidth());
+}
