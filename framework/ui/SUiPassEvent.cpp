@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/core/GameObject.h"
+#include "host/ui/Selectable.h"
 
 namespace NembraEngine {
 
@@ -29,8 +30,12 @@ void SUiPassEvent::PassEvent(host::GameObject* current, host::PointerEventData& 
                 host::ui::Execute<host::IPointerUpHandler>(o, e, &host::IPointerUpHandler::OnPointerUp);
                 break;
             case Kind::Click: {
-                host::BaseEventData submit;
-                host::ui::Execute<host::ISubmitHandler>(o, submit, &host::ISubmitHandler::OnSubmit);
+                // A button presses on a submit and on a click alike: it gets the click only, so
+                // that one tap presses it once.
+                if (!o->GetComponent<host::Button>()) {
+                    host::BaseEventData submit;
+                    host::ui::Execute<host::ISubmitHandler>(o, submit, &host::ISubmitHandler::OnSubmit);
+                }
                 if ((o = ref.Get()))
                     host::ui::Execute<host::IPointerClickHandler>(
                         o, e, &host::IPointerClickHandler::OnPointerClick);

@@ -59,9 +59,9 @@ TEST(SUiPassEventTest, ButtonsBehindBothHearTheClick) {
     });
     ui.Picture("Strip", {0, 0, 720, 600})->AddComponent<NembraEngine::SUiPassEvent>();
     ui.Tap({100, 100});
-    // A submit and then a click each press a button.
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(second, 2);
+    // One tap presses each button behind once, not once for the submit and again for the click.
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
 }
 
 TEST(SUiPassEventTest, DragsAreNotHandledByTheStrip) {

@@ -31,7 +31,7 @@ TEST(GameSUiPassEventTest, OnlyTheFirstButtonUnderItHearsTheClick) {
     });
     ui.Picture("Strip", {0, 0, 720, 600})->AddComponent<::SUiPassEvent>();
     ui.Tap({100, 100});
-    EXPECT_EQ(first, 2);  // a submit, then a click
+    EXPECT_EQ(first, 1);  // pressed once by the tap
     EXPECT_EQ(second, 0);
 }
 
