@@ -7,6 +7,7 @@
 #include "host/core/GameObject.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Physics.h"
+#include "host/render/Material.h"
 
 namespace NembraEngine {
 
@@ -66,27 +67,40 @@ void SCameraTransparent::OnDestroy() {
 
 void SCameraTransparent::SetTransparent(host::GameObject* object) {
     if (!object) return;
-    for (host::MeshRenderer* renderer : object->GetComponentsInChildren<host::MeshRenderer>(true)) {
-        renderer->color = color;
-        SetShader(renderer, TranShader);
-    }
+    for (host::MeshRenderer* renderer : object->GetComponentsInChildren<host::MeshRenderer>(true))
+        SetShader(renderer, TranShader, true);
 }
 
 void SCameraTransparent::SetOpaque(host::GameObject* object) {
     if (!object) return;
     for (host::MeshRenderer* renderer : object->GetComponentsInChildren<host::MeshRenderer>(true))
-        SetShader(renderer, kOpaqueShader);
+        SetShader(renderer, kOpaqueShader, false);
 }
 
-void SCameraTransparent::SetShader(host::MeshRenderer* renderer, const std::string& shader) {
+// The renderer's own material copy takes the shader; see-through also takes the tint, and
+// opaque gives the material its colour back, so that a building once seen through is not
+// left tinted.
+void SCameraTransparent::SetShader(host::MeshRenderer* renderer, const std::string& shader, bool seeThrough) {
     std::erase_if(shaders_, [](const ShaderState& s) { return !s.renderer; });
+    const std::shared_ptr<host::Material>& material = renderer->material();
+    ShaderState* state = nullptr;
     for (auto& s : shaders_) {
-        if (s.renderer.Get() == renderer) {
-            s.shader = shader;
-            return;
-        }
+        if (s.renderer.Get() == renderer) state = &s;
     }
-    shaders_.push_back({host::Ref<host::MeshRenderer>(renderer), shader});
+    if (!state) {
+        if (!seeThrough) return;  // never made see-through: nothing to undo
+        shaders_.push_back({host::Ref<host::MeshRenderer>(renderer), shader, material->color()});
+        state = &shaders_.back();
+    } else if (seeThrough && state->shader != TranShader) {
+        state->color = material->color();
+    }
+    if (seeThrough) {
+        material->SetColor(color);
+    } else if (state->shader != kOpaqueShader) {
+        material->SetColor(state->color);
+    }
+    state->shader = shader;
+    material->SetShader(shader);
 }
 
 std::string SCameraTransparent::ShaderOf(const host::MeshRenderer* renderer) const {

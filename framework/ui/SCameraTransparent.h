@@ -42,10 +42,11 @@ class SCameraTransparent : public BaseBehaviour {
     std::string ShaderOf(const host::MeshRenderer* renderer) const;
 
   private:
-    void SetShader(host::MeshRenderer* renderer, const std::string& shader);
+    void SetShader(host::MeshRenderer* renderer, const std::string& shader, bool seeThrough);
     struct ShaderState {
         host::Ref<host::MeshRenderer> renderer;
         std::string shader;
+        host::Color color;  // the material's own colour before it was made see-through
     };
     std::vector<ShaderState> shaders_;
 };

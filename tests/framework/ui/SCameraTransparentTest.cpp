@@ -11,6 +11,8 @@
 #include "host/core/GameObject.h"
 #include "host/physics/Collider.h"
 #include "host/physics/PhysicsWorld.h"
+#include "host/render/Material.h"
+#include "host/render/MeshRenderer.h"
 #include "support/LogCapture.h"
 
 using host::GameObject;
@@ -73,7 +75,9 @@ TEST_F(SCameraTransparentTest, ABuildingInTheWayTurnsSeeThroughAndBackWhenItMove
     auto* partRenderer = house->transform()->GetChild(0)->gameObject()->GetComponent<host::MeshRenderer>();
     EXPECT_EQ(see->ShaderOf(houseRenderer), "Mobile/Diffuse Alpha");
     EXPECT_EQ(see->ShaderOf(partRenderer), "Mobile/Diffuse Alpha");
-    EXPECT_EQ(partRenderer->color, see->color);
+    EXPECT_EQ(partRenderer->material()->color(), see->color);
+    EXPECT_EQ(partRenderer->material()->shader(), "Mobile/Diffuse Alpha");
+    EXPECT_EQ(host::Material::Default()->shader(), "Mobile/Diffuse") << "shared materials stay";
     ASSERT_EQ(see->_currentRends.size(), 1u);
     EXPECT_EQ(see->_currentRends[0].Get(), houseRenderer);
     EXPECT_EQ(see->ShaderOf(tree->GetComponent<host::MeshRenderer>()), "Mobile/Diffuse");
@@ -83,7 +87,9 @@ TEST_F(SCameraTransparentTest, ABuildingInTheWayTurnsSeeThroughAndBackWhenItMove
     Frame();
     Frame();
     EXPECT_EQ(see->ShaderOf(houseRenderer), "Mobile/Diffuse");
-    EXPECT_EQ(partRenderer->color, see->color);  // the colour is not restored
+    EXPECT_EQ(partRenderer->material()->shader(), "Mobile/Diffuse");
+    // Its own colour back: a building once seen through does not stay tinted.
+    EXPECT_EQ(partRenderer->material()->color(), (host::Color{1, 1, 1, 1}));
     EXPECT_TRUE(see->_currentRends.empty());
 }
 
