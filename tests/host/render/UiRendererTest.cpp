@@ -1,0 +1,384 @@
+#include "host/render/UiRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "host/content/Resources.h"
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+#include "host/core/RectTransform.h"
+#include "host/platform/Screen.h"
+#include "host/render/Camera.h"
+#include "host/render/OffscreenContext.h"
+#include "host/render/Png.h"
+#include "host/render/Renderer.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
+#include "host/ui/Mask.h"
+#include "host/ui/Text.h"
+
+using namespace host;
+
+namespace {
+
+constexpr int kW = 720, kH = 1280;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// A black camera picture with canvases over it; pixels are read with rows from the bottom,
+// as the canvases count them.
+struct UiFixture : ::testing::Test {
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<Engine> engine;
+    Renderer* renderer = nullptr;
+    GameObject* canvasObject = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = kW, height = kH;
+
+    void SetUp() override {
+        std::string error;
+        context = OffscreenContext::Create(kW, kH, &error);
+        ASSERT_TRUE(context) << error;
+        engine = std::make_unique<Engine>();
+        renderer = &engine->AddSubsystem<Renderer>();
+        ASSERT_TRUE(renderer->ok());
+        renderer->SetTargetSize(kW, kH);
+        renderer->SetTargetFramebuffer(context->framebuffer());
+        GameObject* cam = GameObject::Create("Cam");
+        auto* c = cam->AddComponent<Camera>();
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = {0, 0, 0, 1};
+        canvasObject = MakeCanvas("Canvas", 0);
+    }
+    void TearDown() override {
+        engine.reset();
+        context.reset();
+    }
+    void Resize(int w, int h) {
+        ASSERT_TRUE(context->Resize(w, h));
+        renderer->SetTargetSize(w, h);
+        renderer->SetTargetFramebuffer(context->framebuffer());
+        width = w;
+        height = h;
+    }
+    GameObject* MakeCanvas(const char* name, int sortingOrder) {
+        GameObject* o = GameObject::CreateWithRect(name);
+        o->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+        return o;
+    }
+    // A rect whose lower-left corner sits at (x, y) of its parent's lower-left corner.
+    GameObject* Box(Rect r, GameObject* parent = nullptr) {
+        GameObject* o = GameObject::CreateWithRect("Box", (parent ? parent : canvasObject)->transform());
+        RectLayout layout;
+        layout.anchorMin = layout.anchorMax = layout.pivot = {0, 0};
+        layout.anchoredPosition = {r.x, r.y};
+        layout.sizeDelta = {r.width, r.height};
+        RectTransform::Of(o)->SetLayout(layout);
+        return o;
+    }
+    Image* Picture(Rect r, Color color, GameObject* parent = nullptr) {
+        auto* image = Box(r, parent)->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+    Text* Label(Rect r, const std::string& s, int size, Color color, GameObject* parent = nullptr) {
+        auto* text = Box(r, parent)->AddComponent<Text>();
+        text->text = s;
+        text->fontSize = size;
+        text->color = color;
+        return text;
+    }
+    void Frame() {
+        engine->Step(1.0f / 60.0f);
+        pixels = context->ReadPixels();
+    }
+    Rgba At(int x, int y) const {
+        const size_t i =
+            (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    // Pixels of the screen rectangle [x0, x1) x [y0, y1) that pass a test.
+    template <class F>
+    int Count(int x0, int y0, int x1, int y1, F pass) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pass(At(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+bool Green(Rgba p) {
+    return p.g == 255 && p.r == 0 && p.b == 0;
+}
+bool Black(Rgba p) {
+    return p.r == 0 && p.g == 0 && p.b == 0;
+}
+
+::testing::AssertionResult Near(Rgba p, Rgba want, int tolerance = 2) {
+    if (std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+        std::abs(p.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << p.r << "," << p.g << "," << p.b << " wanted " << want.r << "," << want.g << "," << want.b;
+}
+
+// The screen box around a text's glyph quads.
+Rect GlyphBox(const Text& text) {
+    const auto result = text.BuildQuads();
+    const RectTransform* rt = text.rectTransform();
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const GlyphQuad& q : result.quads)
+        for (const UiVertex& v : q.v) {
+            const Vector3 p = rt->TransformPoint({v.position.x, v.position.y, 0});
+            lo = glm::min(lo, Vector2(p.x, p.y));
+            hi = glm::max(hi, Vector2(p.x, p.y));
+        }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+TEST_F(UiFixture, AColouredImageCoversExactlyItsRectAtAnyScreenSize) {
+    // With a scaler at 720 wide, a 1080-wide screen draws every canvas unit 1.5 pixels wide.
+    Picture({100, 200, 300, 150}, {0, 1, 0, 1});
+    struct Case {
+        int w, h;
+        bool scaler;
+        float scale;
+    };
+    for (Case c : {Case{kW, kH, false, 1.0f}, Case{1080, 1920, true, 1.5f}, Case{360, 640, true, 0.5f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        Resize(c.w, c.h);
+        if (c.scaler && !canvasObject->GetComponent<CanvasScaler>())
+            canvasObject->AddComponent<CanvasScaler>();
+        Frame();
+        const int x0 = static_cast<int>(100 * c.scale), y0 = static_cast<int>(200 * c.scale);
+        const int x1 = static_cast<int>(400 * c.scale), y1 = static_cast<int>(350 * c.scale);
+        EXPECT_EQ(Count(x0, y0, x1, y1, Green), (x1 - x0) * (y1 - y0));
+        EXPECT_TRUE(Black(At(x0 - 1, y0)));
+        EXPECT_TRUE(Black(At(x1, y1 - 1)));
+        EXPECT_TRUE(Black(At(x0, y0 - 1)));
+        EXPECT_TRUE(Black(At(x1 - 1, y1)));
+        EXPECT_EQ(Count(0, 0, c.w, c.h, Green), (x1 - x0) * (y1 - y0));
+    }
+}
+
+TEST_F(UiFixture, ARadialFillCoversItsShareOfTheRect) {
+    Image* ring = Picture({160, 440, 400, 400}, {0, 1, 0, 1});
+    ring->type = ImageType::Filled;
+    ring->fillMethod = FillMethod::Radial360;
+    for (float amount : {0.25f, 0.6f, 0.9f}) {
+        ring->SetFillAmount(amount);
+        Frame();
+        const float share = static_cast<float>(Count(160, 440, 560, 840, Green)) / (400.0f * 400.0f);
+        EXPECT_NEAR(share, amount, 0.01f) << amount;
+    }
+    // Starting at the bottom and going clockwise, a quarter covers the lower-left quadrant.
+    ring->SetFillAmount(0.25f);
+    Frame();
+    EXPECT_TRUE(Green(At(260, 540)));
+    EXPECT_TRUE(Black(At(460, 540)));
+    EXPECT_TRUE(Black(At(460, 740)));
+    EXPECT_TRUE(Black(At(260, 740)));
+}
+
+TEST_F(UiFixture, TextInLatinAndChineseShowsCrispGlyphsWhereItsQuadsAre) {
+    struct Case {
+        const char* text;
+        Color color;
+        Color background;
+    };
+    GameObject* panel = Box({40, 500, 640, 200});
+    Image* back = panel->AddComponent<Image>();
+    Text* label = Label({0, 0, 640, 200}, "", 64, {1, 1, 1, 1}, panel);
+    for (Case c :
+         {Case{"Hello World", {1, 1, 1, 1}, {0, 0, 0, 1}}, Case{"洞洞大作战", {0, 0, 0, 1}, {1, 1, 1, 1}},
+          Case{"Level 7 关卡", {1, 1, 1, 1}, {0, 0, 0, 1}}}) {
+        SCOPED_TRACE(c.text);
+        label->text = c.text;
+        label->color = c.color;
+        back->color = c.background;
+        Frame();
+        const Rect box = GlyphBox(*label);
+        ASSERT_GT(box.width, 100);
+        ASSERT_GT(box.height, 30);
+        const int bg = c.background.r > 0.5f ? 255 : 0, ink = 255 - bg;
+        auto inked = [&](Rgba p) { return std::abs(p.r - ink) < 16; };
+        auto plain = [&](Rgba p) { return p.r == bg && p.g == bg && p.b == bg; };
+        const int x0 = static_cast<int>(std::floor(box.x)), y0 = static_cast<int>(std::floor(box.y));
+        const int x1 = static_cast<int>(std::ceil(box.x + box.width)),
+                  y1 = static_cast<int>(std::ceil(box.y + box.height));
+        // Ink inside the quads' box, none in the panel around it.
+        const int inside = Count(x0, y0, x1, y1, inked);
+        EXPECT_GT(inside, (x1 - x0) * (y1 - y0) / 10);
+        const int panelInk = Count(40, 500, 680, 700, [&](Rgba p) { return !plain(p); });
+        EXPECT_EQ(panelInk, Count(x0, y0, x1, y1, [&](Rgba p) { return !plain(p); }));
+        // Crisp: full ink sits right beside the plain background somewhere on most rows.
+        int sharpRows = 0;
+        for (int y = y0; y < y1; ++y) {
+            bool sharp = false;
+            for (int x = x0; x + 1 < x1 && !sharp; ++x) {
+                const int a = At(x, y).r, b = At(x + 1, y).r;
+                sharp = std::abs(a - b) > 200;
+            }
+            sharpRows += sharp ? 1 : 0;
+        }
+        EXPECT_GT(sharpRows, (y1 - y0) / 2);
+    }
+}
+
+TEST_F(UiFixture, TextLaidOutBeforeTheAtlasGrowsInTheSameFrameStillShowsItsGlyphs) {
+    Text* first = Label({40, 900, 640, 120}, "Hello", 64, {1, 1, 1, 1});
+    Frame();
+    const std::vector<uint8_t> before = pixels;
+    // Many new large glyphs after it: the atlas page grows while the frame is laid out.
+    std::string many;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 60; ++c) many += utf8::Encode(std::u32string(1, c));
+    Text* crowd = Label({0, 0, 720, 880}, many, 72, {1, 1, 1, 1});
+    crowd->horizontalOverflow = HorizontalWrapMode::Wrap;
+    Frame();
+    int differ = 0;
+    for (int y = 900; y < 1020; ++y)
+        for (int x = 40; x < 680; ++x) {
+            const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
+            differ += before[i] != pixels[i] ? 1 : 0;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(Count(40, 900, 680, 1020, [](Rgba p) { return p.r > 200; }), 500);
+    (void)first;
+}
+
+TEST_F(UiFixture, MasksClipTheirChildrenToTheirRect) {
+    for (bool rectMask : {true, false}) {
+        SCOPED_TRACE(rectMask ? "RectMask2D" : "Mask");
+        GameObject* holder = Box({100, 100, 200, 200});
+        if (rectMask) {
+            holder->AddComponent<RectMask2D>();
+        } else {
+            holder->AddComponent<Image>()->color = {0, 0, 1, 1};
+            holder->AddComponent<Mask>();
+        }
+        Picture({-50, -50, 400, 400}, {0, 1, 0, 1}, holder);
+        Frame();
+        EXPECT_EQ(Count(100, 100, 300, 300, Green), 200 * 200);
+        EXPECT_EQ(Count(0, 0, kW, kH, Green), 200 * 200);
+        EXPECT_TRUE(Black(At(99, 150)));
+        EXPECT_TRUE(Black(At(300, 150)));
+        EXPECT_TRUE(Black(At(150, 300)));
+        DestroyImmediate(holder);
+    }
+}
+
+TEST_F(UiFixture, AMaskThatHidesItsGraphicStillClips) {
+    GameObject* holder = Box({100, 100, 200, 200});
+    holder->AddComponent<Image>()->color = {0, 0, 1, 1};
+    holder->AddComponent<Mask>()->showMaskGraphic = false;
+    Picture({0, 0, 100, 300}, {0, 1, 0, 1}, holder);
+    Frame();
+    EXPECT_EQ(Count(100, 100, 200, 300, Green), 100 * 200);
+    EXPECT_TRUE(Black(At(250, 150)));  // the mask's own blue is not drawn
+    EXPECT_TRUE(Black(At(150, 310)));
+}
+
+TEST_F(UiFixture, CanvasGroupAlphaScalesTheColourOfItsWholeSubtree) {
+    Picture({0, 0, 720, 1280}, {0, 0, 1, 1});
+    GameObject* faded = Box({100, 100, 300, 300});
+    faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Picture({0, 0, 300, 300}, {1, 1, 1, 1}, faded);
+    GameObject* inner = Box({0, 0, 100, 100}, faded);
+    inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Picture({0, 0, 100, 100}, {1, 0, 0, 1}, inner);
+    Frame();
+    EXPECT_TRUE(Near(At(300, 300), {128, 128, 255, 255}));
+    EXPECT_TRUE(Near(At(150, 150), {160, 96, 191, 255}, 3));  // quarter red over the half white
+    EXPECT_TRUE(Near(At(500, 500), {0, 0, 255, 255}));
+    faded->GetComponent<CanvasGroup>()->SetAlpha(0);
+    Frame();
+    EXPECT_TRUE(Near(At(300, 300), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(150, 150), {0, 0, 255, 255}));
+}
+
+TEST_F(UiFixture, HigherSortingOrderDrawsOnTopAndLaterSiblingsOverEarlierOnes) {
+    GameObject* front = MakeCanvas("Front", 5);
+    Picture({100, 100, 200, 200}, {1, 0, 0, 1}, front);
+    Picture({100, 100, 200, 200}, {0, 1, 0, 1});  // on the first canvas, made later
+    Picture({150, 150, 200, 200}, {0, 0, 1, 1});  // a later sibling over the green
+    Frame();
+    EXPECT_TRUE(Near(At(120, 120), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(320, 320), {0, 0, 255, 255}));
+    front->GetComponent<Canvas>()->sortingOrder = -1;
+    Frame();
+    EXPECT_TRUE(Near(At(120, 120), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(200, 200), {0, 0, 255, 255}));
+}
+
+TEST_F(UiFixture, ManyColourImagesAndTextsDrawInAFewCalls) {
+    for (int i = 0; i < 50; ++i)
+        Picture({static_cast<float>(i % 10) * 70, static_cast<float>(i / 10) * 70, 60, 60},
+                {0.1f * static_cast<float>(i % 10), 0.5f, 1, 1});
+    for (int i = 0; i < 3; ++i)
+        Label({0, 600 + static_cast<float>(i) * 100, 720, 90}, "Score 1234 分数", 40, {1, 1, 1, 1});
+    Frame();
+    EXPECT_LE(renderer->Stats().uiDrawCalls, 4);
+    EXPECT_GE(renderer->Stats().uiDrawCalls, 2);  // the glyphs sample another texture
+    EXPECT_GE(renderer->Stats().drawCalls, renderer->Stats().uiDrawCalls);
+    EXPECT_GE(renderer->Stats().uiTriangles, 50 * 2 + 3 * 2 * 10);
+    EXPECT_EQ(Count(0, 0, 60, 60, [](Rgba p) { return p.g > 100; }), 60 * 60);
+}
+
+TEST_F(UiFixture, SpritesAndRawImagesShowTheirPicturesUprightAndRawImagesTheirUvRect) {
+    // A picture with a red top half and a blue bottom half.
+    const auto root = std::filesystem::temp_directory_path() / ("gulpan-ui-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Resources" / "ui");
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>(y * 8 + x) * 4];
+            p[0] = y < 4 ? 255 : 0;
+            p[2] = y < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    ASSERT_TRUE(Png::Write(root / "Resources" / "ui" / "halves.png", 8, 8, rgba));
+    Resources::SetContentRoot(root);
+    Resources::ClearCache();
+    Image* sprite = Picture({100, 100, 200, 200}, {1, 1, 1, 1});
+    sprite->sprite = "ui/halves";
+    auto* raw = Box({400, 100, 200, 200})->AddComponent<RawImage>();
+    raw->texture = "ui/halves";
+    raw->uvRect = {0, 0, 1, 0.5f};  // the lower half only
+    Frame();
+    Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+    Resources::ClearCache();
+    std::filesystem::remove_all(root);
+    EXPECT_TRUE(Near(At(200, 280), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(200, 120), {0, 0, 255, 255}));
+    // Away from the rows where the filter blends the halves.
+    EXPECT_TRUE(Near(At(500, 240), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(500, 120), {0, 0, 255, 255}));
+    // The two pictures are one texture: one draw for both.
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);
+}
+
+TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {
+    Engine engine;
+    Screen::SetResolution(kW, kH);
+    auto& renderer = engine.AddSubsystem<Renderer>(RendererOptions{true});
+    GameObject* canvas = GameObject::CreateWithRect("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = GameObject::CreateWithRect("Box", canvas->transform());
+        o->AddComponent<Image>();
+        GameObject* t = GameObject::CreateWithRect("Label", canvas->transform());
+        t->AddComponent<Text>()->text = "Hi";
+    }
+    engine.Step(1.0f / 60.0f);
+    // Image, text, image, text, ...: nothing next to its like to merge with.
+    EXPECT_EQ(renderer.Stats().uiDrawCalls, 6);
+    EXPECT_EQ(renderer.Stats().drawCalls, 6);
+}
