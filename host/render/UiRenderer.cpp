@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,16 @@ struct Source {
     bool operator==(const Source&) const = default;
 };
 
+// One graphic's triangles (a text's on one atlas page) and the screen box they cover.
+struct Element {
+    Source source;
+    Clip clip;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    size_t first = 0, count = 0;  // in the staged indices
+    int layer = 0, key = 0;
+    bool Overlaps(const Element& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
 struct Batch {
     Source source;
     Clip clip;
@@ -148,6 +159,10 @@ struct UiRenderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Batch> batches;
+    // A canvas's graphics in hierarchy order, before they are put in draw order.
+    std::vector<uint32_t> staged;
+    std::vector<Element> elements;
+    std::vector<size_t> order;
     UiFrameStats stats;
     // The atlas generation each text of the frame was laid out at.
     std::vector<std::pair<Font*, uint64_t>> laidOut;
@@ -164,6 +179,9 @@ struct UiRenderer::Impl {
     void Build(Engine* engine);
     void Walk(Transform* t, Clip clip, float alpha);
     void Add(const Source& source, const Clip& clip, size_t indexCount);
+    Element& Begin(const Source& source, const Clip& clip);
+    void Cover(Element& e, size_t fromVertex);
+    void Flush();
     void EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture, const Clip& clip,
                   float alpha);
     void EmitText(const Text& text, const Clip& clip, float alpha);
@@ -260,6 +278,71 @@ void UiRenderer::Impl::Add(const Source& source, const Clip& clip, size_t indexC
     batches.push_back({source, clip, indices.size() - indexCount, indexCount});
 }
 
+Element& UiRenderer::Impl::Begin(const Source& source, const Clip& clip) {
+    Element& e = elements.emplace_back();
+    e.source = source;
+    e.clip = clip;
+    e.first = staged.size();
+    e.x0 = e.y0 = std::numeric_limits<float>::max();
+    e.x1 = e.y1 = std::numeric_limits<float>::lowest();
+    return e;
+}
+
+// Grows the element's box over the vertices from fromVertex on, kept inside its clip.
+void UiRenderer::Impl::Cover(Element& e, size_t fromVertex) {
+    for (size_t i = fromVertex; i < vertices.size(); ++i) {
+        e.x0 = std::min(e.x0, vertices[i].x);
+        e.y0 = std::min(e.y0, vertices[i].y);
+        e.x1 = std::max(e.x1, vertices[i].x);
+        e.y1 = std::max(e.y1, vertices[i].y);
+    }
+    if (!e.clip.all) {
+        e.x0 = std::max(e.x0, static_cast<float>(e.clip.x));
+        e.y0 = std::max(e.y0, static_cast<float>(e.clip.y));
+        e.x1 = std::min(e.x1, static_cast<float>(e.clip.x + e.clip.w));
+        e.y1 = std::min(e.y1, static_cast<float>(e.clip.y + e.clip.h));
+    }
+    e.count = staged.size() - e.first;
+}
+
+// Puts a canvas's elements in draw order: each goes on the lowest layer that keeps it over
+// every earlier element it overlaps (a layer higher unless the two would share a batch);
+// within a layer, elements that batch together go side by side. Graphics that do not touch
+// thus batch across the hierarchy, and what overlaps still draws in hierarchy order.
+void UiRenderer::Impl::Flush() {
+    const size_t n = elements.size();
+    std::vector<std::pair<Source, Clip>> keys;
+    for (size_t i = 0; i < n; ++i) {
+        Element& e = elements[i];
+        int layer = 0;
+        for (size_t j = 0; j < i; ++j) {
+            const Element& f = elements[j];
+            if (!e.Overlaps(f)) continue;
+            const bool same = f.source == e.source && f.clip == e.clip;
+            layer = std::max(layer, f.layer + (same ? 0 : 1));
+        }
+        e.layer = layer;
+        size_t k = 0;
+        while (k < keys.size() && !(keys[k].first == e.source && keys[k].second == e.clip)) ++k;
+        if (k == keys.size()) keys.emplace_back(e.source, e.clip);
+        e.key = static_cast<int>(k);
+    }
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        const Element &x = elements[a], &y = elements[b];
+        return x.layer != y.layer ? x.layer < y.layer : x.key < y.key;
+    });
+    for (size_t i : order) {
+        const Element& e = elements[i];
+        indices.insert(indices.end(), staged.begin() + static_cast<std::ptrdiff_t>(e.first),
+                       staged.begin() + static_cast<std::ptrdiff_t>(e.first + e.count));
+        Add(e.source, e.clip, e.count);
+    }
+    elements.clear();
+    staged.clear();
+}
+
 void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture,
                                 const Clip& clip, float alpha) {
     if (mesh.indices.empty()) return;
@@ -274,10 +357,11 @@ void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Text
         const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
         vertices.push_back({p.x, p.y, v.uv.x, flip ? 1 - v.uv.y : v.uv.y, Pack(v.color, alpha)});
     }
-    for (uint32_t i : mesh.indices) indices.push_back(i < mesh.vertices.size() ? base + i : base);
+    Element& e = Begin({texture, nullptr, 0}, clip);
+    for (uint32_t i : mesh.indices) staged.push_back(i < mesh.vertices.size() ? base + i : base);
+    Cover(e, base);
     stats.triangles += static_cast<int>(mesh.indices.size() / 3);
     ++stats.graphics;
-    Add({texture, nullptr, 0}, clip, mesh.indices.size());
 }
 
 void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha) {
@@ -290,17 +374,28 @@ void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha)
     laidOut.emplace_back(font, result.atlasGeneration);
     const Matrix4x4& m = rect->localToWorldMatrix();
     const auto& pages = font->atlas().pages();
+    // One element per run of quads on one page; runs overlap one another, so a text on two
+    // pages keeps its order.
+    size_t element = elements.size();
+    size_t runStart = vertices.size();
     for (const GlyphQuad& q : result.quads) {
         if (q.page < 0 || static_cast<size_t>(q.page) >= pages.size()) continue;
+        const Source source{nullptr, font, q.page};
+        if (element == elements.size() || !(elements[element].source == source)) {
+            if (element < elements.size()) Cover(elements[element], runStart);
+            element = elements.size();
+            runStart = vertices.size();
+            Begin(source, clip);
+        }
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (const UiVertex& v : q.v) {
             const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
             vertices.push_back({p.x, p.y, v.uv.x, v.uv.y, Pack(v.color, alpha)});
         }
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) staged.push_back(base + i);
         stats.triangles += 2;
-        Add({nullptr, font, q.page}, clip, 6);
     }
+    if (element < elements.size()) Cover(elements[element], runStart);
     ++stats.graphics;
 }
 
@@ -357,10 +452,15 @@ void UiRenderer::Impl::Build(Engine* engine) {
     for (int pass = 0; pass < 3; ++pass) {
         vertices.clear();
         indices.clear();
+        staged.clear();
+        elements.clear();
         batches.clear();
         stats = {};
         laidOut.clear();
-        for (Canvas* c : roots) Walk(c->transform(), Clip{}, 1.0f);
+        for (Canvas* c : roots) {
+            Walk(c->transform(), Clip{}, 1.0f);
+            Flush();
+        }
         const bool stale = std::any_of(laidOut.begin(), laidOut.end(), [](const auto& f) {
             return f.first->atlas().generation() != f.second;
         });

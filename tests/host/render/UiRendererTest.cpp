@@ -332,6 +332,35 @@ TEST_F(UiFixture, ManyColourImagesAndTextsDrawInAFewCalls) {
     EXPECT_EQ(Count(0, 0, 60, 60, [](Rgba p) { return p.g > 100; }), 60 * 60);
 }
 
+TEST_F(UiFixture, GraphicsThatDoNotOverlapBatchAcrossTheHierarchy) {
+    // A list: each row a background, an icon and a label, in that order.
+    for (int i = 0; i < 10; ++i) {
+        GameObject* row =
+            Picture({20, 40 + static_cast<float>(i) * 110, 680, 100}, {0.2f, 0.2f, 0.3f, 1})->gameObject();
+        Picture({10, 10, 80, 80}, {1, 0.8f, 0, 1}, row);
+        Label({100, 0, 580, 100}, "Row " + std::to_string(i) + " 第" + std::to_string(i) + "行", 36,
+              {1, 1, 1, 1}, row);
+    }
+    Frame();
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 2);
+    EXPECT_TRUE(Near(At(60, 90), {255, 204, 0, 255}));  // the icon over its background
+    EXPECT_GT(Count(120, 40, 700, 140, [](Rgba p) { return p.r > 200 && p.b > 200; }), 100);
+}
+
+TEST_F(UiFixture, WhatOverlapsStillDrawsInHierarchyOrderWhenBatchesAreReordered) {
+    Picture({100, 500, 520, 200}, {1, 0, 0, 1});
+    Label({100, 500, 520, 200}, "WWWWWWWW", 80, {1, 1, 1, 1});
+    Picture({100, 500, 260, 200}, {0, 1, 0, 1});  // covers the left half of the text
+    Picture({0, 0, 50, 50}, {1, 0, 0, 1});        // would batch with the first if it could
+    Frame();
+    EXPECT_EQ(Count(100, 500, 360, 700, Green), 260 * 200);
+    EXPECT_GT(Count(360, 500, 620, 700, [](Rgba p) { return p.g > 200 && p.b > 200; }), 500);
+    EXPECT_EQ(Count(360, 500, 620, 700, [](Rgba p) { return p.g < 30 && p.r == 255; }) +
+                  Count(360, 500, 620, 700, [](Rgba p) { return p.g >= 30; }),
+              260 * 200);
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 3);
+}
+
 TEST_F(UiFixture, SpritesAndRawImagesShowTheirPicturesUprightAndRawImagesTheirUvRect) {
     // A picture with a red top half and a blue bottom half.
     const auto root = std::filesystem::temp_directory_path() / ("gulpan-ui-" + std::to_string(::getpid()));
@@ -378,7 +407,7 @@ TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {
         t->AddComponent<Text>()->text = "Hi";
     }
     engine.Step(1.0f / 60.0f);
-    // Image, text, image, text, ...: nothing next to its like to merge with.
+    // Image, text, image, text, ... all on one spot: each must draw over the one before.
     EXPECT_EQ(renderer.Stats().uiDrawCalls, 6);
     EXPECT_EQ(renderer.Stats().drawCalls, 6);
 }
