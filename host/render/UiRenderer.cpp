@@ -111,7 +111,8 @@ Clip Intersect(const Clip& a, const Rect& r) {
     return {false, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// What a batch samples: the white texel, a texture asset, or a font's atlas page.
+// What a batch samples: a texture asset of its own, a font's atlas page, or (neither) a page
+// of the sprite atlas, which also holds the white texels colour-only images sample.
 struct Source {
     const Texture* texture = nullptr;
     Font* font = nullptr;
@@ -133,6 +134,26 @@ struct Batch {
     Source source;
     Clip clip;
     size_t first = 0, count = 0;  // indices
+};
+
+// Sprites small enough share pages, with their edge pixels repeated around them so that
+// filtering never reaches a neighbour.
+constexpr int kSpritePage = 2048, kSpriteMax = 512, kSpritePad = 2, kSpritePages = 8;
+
+struct SpriteSlot {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct SpritePage {
+    std::vector<uint8_t> rgba;
+    struct Shelf {
+        int y, height, cursor;
+    };
+    std::vector<Shelf> shelves;
+    int top = 0;
+    bool dirty = true;
+    GLuint name = 0;
 };
 
 struct AtlasPage {
@@ -171,10 +192,20 @@ struct UiRenderer::Impl {
     // every frame.
     std::unordered_map<std::string, std::shared_ptr<const Texture>> pictures;
     std::unordered_map<const Font*, FontTextures> fonts;
+    std::vector<SpritePage> spritePages;
+    std::unordered_map<uint64_t, SpriteSlot> spriteSlots;  // by texture id; page -1: its own texture
+
+    SpriteSlot SlotFor(const Texture& t);
+    bool PackSprite(SpritePage& page, int w, int h, int* x, int* y);
 
     bool InitGl();
     void FreeGl();
     const Texture* Picture(const std::string& path);
+    // The white picture colour-only images sample, packed like any sprite.
+    const Texture& WhiteSprite() {
+        static const Texture white(2, 2, std::vector<uint8_t>(16, 255));
+        return white;
+    }
 
     void Build(Engine* engine);
     void Walk(Transform* t, Clip clip, float alpha);
@@ -188,6 +219,7 @@ struct UiRenderer::Impl {
 
     void Submit(int width, int height, unsigned framebuffer);
     GLuint AtlasTexture(Font& font, int page);
+    GLuint SpriteTexture(int page);
 };
 
 bool UiRenderer::Impl::InitGl() {
@@ -252,6 +284,8 @@ void UiRenderer::Impl::FreeGl() {
         for (AtlasPage& p : t.pages)
             if (p.name) glDeleteTextures(1, &p.name);
     fonts.clear();
+    for (SpritePage& p : spritePages)
+        if (p.name) glDeleteTextures(1, &p.name);
     if (white) glDeleteTextures(1, &white);
     if (sampler) glDeleteSamplers(1, &sampler);
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -266,6 +300,61 @@ const Texture* UiRenderer::Impl::Picture(const std::string& path) {
     auto it = pictures.find(path);
     if (it == pictures.end()) it = pictures.emplace(path, Resources::Load<Texture>(path)).first;
     return it->second.get();
+}
+
+bool UiRenderer::Impl::PackSprite(SpritePage& page, int w, int h, int* x, int* y) {
+    for (SpritePage::Shelf& shelf : page.shelves) {
+        if (h <= shelf.height && shelf.cursor + w <= kSpritePage) {
+            *x = shelf.cursor;
+            *y = shelf.y;
+            shelf.cursor += w;
+            return true;
+        }
+    }
+    if (page.top + h > kSpritePage) return false;
+    page.shelves.push_back({page.top, h, w});
+    *x = 0;
+    *y = page.top;
+    page.top += h;
+    return true;
+}
+
+SpriteSlot UiRenderer::Impl::SlotFor(const Texture& t) {
+    auto it = spriteSlots.find(t.id());
+    if (it != spriteSlots.end()) return it->second;
+    SpriteSlot slot;
+    const int w = t.width(), h = t.height();
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (!t.isRenderTexture() && w <= kSpriteMax && h <= kSpriteMax && t.pixels().size() == bytes) {
+        const int pw = w + 2 * kSpritePad, ph = h + 2 * kSpritePad;
+        for (size_t p = 0; p <= spritePages.size() && slot.page < 0; ++p) {
+            if (p == spritePages.size()) {
+                if (spritePages.size() >= static_cast<size_t>(kSpritePages)) break;
+                SpritePage& fresh = spritePages.emplace_back();
+                fresh.rgba.assign(static_cast<size_t>(kSpritePage) * kSpritePage * 4, 0);
+            }
+            int x = 0, y = 0;
+            if (!PackSprite(spritePages[p], pw, ph, &x, &y)) continue;
+            SpritePage& page = spritePages[p];
+            const uint8_t* src = t.pixels().data();
+            for (int row = 0; row < ph; ++row) {
+                const int sy = std::clamp(row - kSpritePad, 0, h - 1);
+                uint8_t* dst =
+                    &page.rgba[(static_cast<size_t>(y + row) * kSpritePage + static_cast<size_t>(x)) * 4];
+                for (int col = 0; col < pw; ++col) {
+                    const int sx = std::clamp(col - kSpritePad, 0, w - 1);
+                    std::copy_n(
+                        src +
+                            (static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4,
+                        4, dst + static_cast<size_t>(col) * 4);
+                }
+            }
+            page.dirty = true;
+            slot = {static_cast<int>(p), x + kSpritePad, y + kSpritePad, w, h};
+        }
+    }
+    spriteSlots.emplace(t.id(), slot);
+    return slot;
 }
 
 // --- a frame's batches ---
@@ -353,11 +442,37 @@ void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Text
     // Pictures hold their top row first, as GL reads them from v = 0; a render texture was
     // drawn bottom row first.
     const bool flip = texture && !texture->isRenderTexture();
+    // Where the picture sits in the sprite atlas, as a uv rectangle; colour-only images take
+    // the middle of the white one.
+    Source source{texture, nullptr, 0};
+    float u0 = 0, v0 = 0, du = 1, dv = 1;
+    bool atlas = false;
+    if (!texture) {
+        const SpriteSlot white = SlotFor(WhiteSprite());
+        u0 = static_cast<float>(white.x + 1) / kSpritePage;
+        v0 = static_cast<float>(white.y + 1) / kSpritePage;
+        du = dv = 0;
+        source = {nullptr, nullptr, white.page};
+        atlas = true;
+    } else if (const SpriteSlot slot = SlotFor(*texture); slot.page >= 0) {
+        source = {nullptr, nullptr, slot.page};
+        u0 = static_cast<float>(slot.x) / kSpritePage;
+        v0 = static_cast<float>(slot.y) / kSpritePage;
+        du = static_cast<float>(slot.w) / kSpritePage;
+        dv = static_cast<float>(slot.h) / kSpritePage;
+        atlas = true;
+    }
     for (const UiVertex& v : mesh.vertices) {
         const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
-        vertices.push_back({p.x, p.y, v.uv.x, flip ? 1 - v.uv.y : v.uv.y, Pack(v.color, alpha)});
+        float tu = v.uv.x, tv = flip ? 1 - v.uv.y : v.uv.y;
+        // A packed picture cannot repeat: its uvs stay on its own pixels.
+        if (atlas) {
+            tu = u0 + std::clamp(tu, 0.0f, 1.0f) * du;
+            tv = v0 + std::clamp(tv, 0.0f, 1.0f) * dv;
+        }
+        vertices.push_back({p.x, p.y, tu, tv, Pack(v.color, alpha)});
     }
-    Element& e = Begin({texture, nullptr, 0}, clip);
+    Element& e = Begin(source, clip);
     for (uint32_t i : mesh.indices) staged.push_back(i < mesh.vertices.size() ? base + i : base);
     Cover(e, base);
     stats.triangles += static_cast<int>(mesh.indices.size() / 3);
@@ -508,6 +623,26 @@ GLuint UiRenderer::Impl::AtlasTexture(Font& f, int page) {
     return static_cast<size_t>(page) < t.pages.size() ? t.pages[static_cast<size_t>(page)].name : white;
 }
 
+GLuint UiRenderer::Impl::SpriteTexture(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= spritePages.size()) return white;
+    SpritePage& page = spritePages[static_cast<size_t>(index)];
+    if (!page.name) {
+        glGenTextures(1, &page.name);
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpritePage, kSpritePage, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        page.dirty = true;
+    }
+    if (page.dirty) {
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        // Only the rows in use; the rest is still empty.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSpritePage, page.top, GL_RGBA, GL_UNSIGNED_BYTE,
+                        page.rgba.data());
+        page.dirty = false;
+    }
+    return page.name;
+}
+
 void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
     if (batches.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -538,7 +673,9 @@ void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
     std::vector<GLuint> names(batches.size());
     for (size_t i = 0; i < batches.size(); ++i) {
         const Source& s = batches[i].source;
-        names[i] = s.font ? AtlasTexture(*s.font, s.page) : s.texture && lookup ? lookup(*s.texture) : white;
+        names[i] = s.font      ? AtlasTexture(*s.font, s.page)
+                   : s.texture ? (lookup ? lookup(*s.texture) : 0)
+                               : SpriteTexture(s.page);
         if (!names[i]) names[i] = white;
     }
     glActiveTexture(GL_TEXTURE0);

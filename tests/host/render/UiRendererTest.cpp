@@ -361,37 +361,85 @@ TEST_F(UiFixture, WhatOverlapsStillDrawsInHierarchyOrderWhenBatchesAreReordered)
     EXPECT_EQ(renderer->Stats().uiDrawCalls, 3);
 }
 
-TEST_F(UiFixture, SpritesAndRawImagesShowTheirPicturesUprightAndRawImagesTheirUvRect) {
-    // A picture with a red top half and a blue bottom half.
-    const auto root = std::filesystem::temp_directory_path() / ("gulpan-ui-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "Resources" / "ui");
-    std::vector<uint8_t> rgba(8 * 8 * 4);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            uint8_t* p = &rgba[static_cast<size_t>(y * 8 + x) * 4];
-            p[0] = y < 4 ? 255 : 0;
-            p[2] = y < 4 ? 0 : 255;
-            p[3] = 255;
-        }
-    ASSERT_TRUE(Png::Write(root / "Resources" / "ui" / "halves.png", 8, 8, rgba));
-    Resources::SetContentRoot(root);
-    Resources::ClearCache();
+// Pictures in a content folder of their own, for the time of a test.
+struct SpriteFixture : UiFixture {
+    std::filesystem::path root;
+    void SetUp() override {
+        UiFixture::SetUp();
+        root = std::filesystem::temp_directory_path() / ("gulpan-ui-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "Resources" / "ui");
+        Resources::SetContentRoot(root);
+        Resources::ClearCache();
+    }
+    void TearDown() override {
+        UiFixture::TearDown();
+        Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+        Resources::ClearCache();
+        std::filesystem::remove_all(root);
+    }
+    // A size x size picture: the top half one colour, the bottom half another.
+    void Halves(const std::string& name, int size, Rgba top, Rgba bottom) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(size * size) * 4);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                uint8_t* p = &rgba[static_cast<size_t>(y * size + x) * 4];
+                const Rgba c = y < size / 2 ? top : bottom;
+                p[0] = static_cast<uint8_t>(c.r);
+                p[1] = static_cast<uint8_t>(c.g);
+                p[2] = static_cast<uint8_t>(c.b);
+                p[3] = static_cast<uint8_t>(c.a);
+            }
+        ASSERT_TRUE(Png::Write(root / "Resources" / "ui" / (name + ".png"), size, size, rgba));
+    }
+};
+
+TEST_F(SpriteFixture, SpritesAndRawImagesShowTheirPicturesUprightAndRawImagesTheirUvRect) {
+    Halves("halves", 8, {255, 0, 0, 255}, {0, 0, 255, 255});
     Image* sprite = Picture({100, 100, 200, 200}, {1, 1, 1, 1});
     sprite->sprite = "ui/halves";
     auto* raw = Box({400, 100, 200, 200})->AddComponent<RawImage>();
     raw->texture = "ui/halves";
     raw->uvRect = {0, 0, 1, 0.5f};  // the lower half only
     Frame();
-    Resources::SetContentRoot(GULPAN_CONTENT_DIR);
-    Resources::ClearCache();
-    std::filesystem::remove_all(root);
     EXPECT_TRUE(Near(At(200, 280), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(At(200, 120), {0, 0, 255, 255}));
     // Away from the rows where the filter blends the halves.
     EXPECT_TRUE(Near(At(500, 240), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(At(500, 120), {0, 0, 255, 255}));
-    // The two pictures are one texture: one draw for both.
     EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);
+}
+
+TEST_F(SpriteFixture, DifferentSpritesAndColourImagesShareOneDrawWithoutBleedingIntoEachOther) {
+    Halves("a", 16, {255, 0, 0, 255}, {0, 0, 255, 255});
+    Halves("b", 16, {0, 255, 0, 255}, {255, 255, 0, 255});
+    // Overlapping, alternating: only a shared texture lets them be one draw.
+    for (int i = 0; i < 6; ++i) {
+        Image* image = Picture({100 + static_cast<float>(i) * 60, 100, 100, 100}, {1, 1, 1, 1});
+        if (i % 3 == 0) image->sprite = "ui/a";
+        if (i % 3 == 1) image->sprite = "ui/b";
+    }
+    Frame();
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);
+    // Each shows its own picture up to its edges (a neighbour's pixels would tint them).
+    EXPECT_TRUE(Near(At(101, 198), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(101, 101), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(159, 198), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(161, 198), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(219, 101), {255, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(221, 150), {255, 255, 255, 255}));  // the colour-only one
+    EXPECT_TRUE(Near(At(498, 101), {255, 255, 255, 255}));
+}
+
+TEST_F(SpriteFixture, ALargePictureDrawsFromItsOwnTexture) {
+    Halves("big", 1024, {255, 0, 0, 255}, {0, 0, 255, 255});
+    Halves("small", 8, {0, 255, 0, 255}, {0, 255, 0, 255});
+    Picture({0, 0, 720, 640}, {1, 1, 1, 1})->sprite = "ui/big";
+    Picture({0, 700, 100, 100}, {1, 1, 1, 1})->sprite = "ui/small";
+    Frame();
+    EXPECT_TRUE(Near(At(360, 600), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(360, 40), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(50, 750), {0, 255, 0, 255}));
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 2);
 }
 
 TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {
