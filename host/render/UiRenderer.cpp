@@ -185,6 +185,7 @@ struct UiRenderer::Impl {
     std::vector<Element> elements;
     std::vector<size_t> order;
     UiFrameStats stats;
+    int screenWidth = 0, screenHeight = 0;
     // The atlas generation each text of the frame was laid out at.
     std::vector<std::pair<Font*, uint64_t>> laidOut;
 
@@ -385,6 +386,20 @@ void UiRenderer::Impl::Cover(Element& e, size_t fromVertex) {
         e.x1 = std::max(e.x1, vertices[i].x);
         e.y1 = std::max(e.y1, vertices[i].y);
     }
+    // Off the screen or outside its clip, it draws nothing: left out.
+    const float cx0 = e.clip.all ? 0.0f : static_cast<float>(e.clip.x),
+                cy0 = e.clip.all ? 0.0f : static_cast<float>(e.clip.y);
+    const float cx1 = e.clip.all ? static_cast<float>(screenWidth) : static_cast<float>(e.clip.x + e.clip.w),
+                cy1 = e.clip.all ? static_cast<float>(screenHeight) : static_cast<float>(e.clip.y + e.clip.h);
+    if (!(e.x0 < std::min(cx1, static_cast<float>(screenWidth)) && e.x1 > std::max(cx0, 0.0f) &&
+          e.y0 < std::min(cy1, static_cast<float>(screenHeight)) && e.y1 > std::max(cy0, 0.0f))) {
+        e.count = 0;
+        return;
+    }
+    // Wholly inside its clip, it needs none, and may batch with what is not clipped.
+    if (!e.clip.all && e.x0 >= static_cast<float>(e.clip.x) && e.y0 >= static_cast<float>(e.clip.y) &&
+        e.x1 <= static_cast<float>(e.clip.x + e.clip.w) && e.y1 <= static_cast<float>(e.clip.y + e.clip.h))
+        e.clip = Clip{};
     if (!e.clip.all) {
         e.x0 = std::max(e.x0, static_cast<float>(e.clip.x));
         e.y0 = std::max(e.y0, static_cast<float>(e.clip.y));
@@ -404,9 +419,10 @@ void UiRenderer::Impl::Flush() {
     for (size_t i = 0; i < n; ++i) {
         Element& e = elements[i];
         int layer = 0;
+        if (e.count == 0) continue;
         for (size_t j = 0; j < i; ++j) {
             const Element& f = elements[j];
-            if (!e.Overlaps(f)) continue;
+            if (f.count == 0 || !e.Overlaps(f)) continue;
             const bool same = f.source == e.source && f.clip == e.clip;
             layer = std::max(layer, f.layer + (same ? 0 : 1));
         }
@@ -424,6 +440,8 @@ void UiRenderer::Impl::Flush() {
     });
     for (size_t i : order) {
         const Element& e = elements[i];
+        if (e.count == 0) continue;
+        stats.triangles += static_cast<int>(e.count / 3);
         indices.insert(indices.end(), staged.begin() + static_cast<std::ptrdiff_t>(e.first),
                        staged.begin() + static_cast<std::ptrdiff_t>(e.first + e.count));
         Add(e.source, e.clip, e.count);
@@ -475,7 +493,6 @@ void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Text
     Element& e = Begin(source, clip);
     for (uint32_t i : mesh.indices) staged.push_back(i < mesh.vertices.size() ? base + i : base);
     Cover(e, base);
-    stats.triangles += static_cast<int>(mesh.indices.size() / 3);
     ++stats.graphics;
 }
 
@@ -508,7 +525,6 @@ void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha)
             vertices.push_back({p.x, p.y, v.uv.x, v.uv.y, Pack(v.color, alpha)});
         }
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) staged.push_back(base + i);
-        stats.triangles += 2;
     }
     if (element < elements.size()) Cover(elements[element], runStart);
     ++stats.graphics;
@@ -734,6 +750,8 @@ bool UiRenderer::ok() const {
 
 UiFrameStats UiRenderer::Draw(Engine* engine, int width, int height, unsigned framebuffer) {
     Impl& m = *impl_;
+    m.screenWidth = width;
+    m.screenHeight = height;
     m.Build(engine);
     if (m.gl) m.Submit(width, height, framebuffer);
     return m.stats;

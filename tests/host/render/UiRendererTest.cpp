@@ -275,6 +275,18 @@ TEST_F(UiFixture, MasksClipTheirChildrenToTheirRect) {
     }
 }
 
+TEST_F(UiFixture, GraphicsOutsideTheirMaskOrOffTheScreenAreLeftOut) {
+    // A scroll list: ten rows, two of them in view.
+    GameObject* view = Box({100, 100, 200, 200});
+    view->AddComponent<RectMask2D>();
+    for (int i = 0; i < 10; ++i) Picture({0, static_cast<float>(i) * 100, 200, 100}, {0, 1, 0, 1}, view);
+    Picture({800, 100, 100, 100}, {0, 1, 0, 1});
+    Frame();
+    EXPECT_EQ(renderer->Stats().uiTriangles, 2 * 2);
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);  // in view and wholly inside the mask: no scissor needed
+    EXPECT_EQ(Count(0, 0, kW, kH, Green), 200 * 200);
+}
+
 TEST_F(UiFixture, AMaskThatHidesItsGraphicStillClips) {
     GameObject* holder = Box({100, 100, 200, 200});
     holder->AddComponent<Image>()->color = {0, 0, 1, 1};
