@@ -332,13 +332,14 @@ SpriteSlot UiRenderer::Impl::SlotFor(const Texture& t) {
             if (p == spritePages.size()) {
                 if (spritePages.size() >= static_cast<size_t>(kSpritePages)) break;
                 SpritePage& fresh = spritePages.emplace_back();
-                fresh.rgba.assign(static_cast<size_t>(kSpritePage) * kSpritePage * 4, 0);
+                // Without GL the places are kept and the pixels are not.
+                if (gl) fresh.rgba.assign(static_cast<size_t>(kSpritePage) * kSpritePage * 4, 0);
             }
             int x = 0, y = 0;
             if (!PackSprite(spritePages[p], pw, ph, &x, &y)) continue;
             SpritePage& page = spritePages[p];
             const uint8_t* src = t.pixels().data();
-            for (int row = 0; row < ph; ++row) {
+            for (int row = 0; row < ph && !page.rgba.empty(); ++row) {
                 const int sy = std::clamp(row - kSpritePad, 0, h - 1);
                 uint8_t* dst =
                     &page.rgba[(static_cast<size_t>(y + row) * kSpritePage + static_cast<size_t>(x)) * 4];

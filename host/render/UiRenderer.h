@@ -1,12 +1,16 @@
 // Draws the screen-space canvases over the cameras' picture: root canvases by sorting order
 // (equal orders in the order they came on), each tree in hierarchy order. Images, raw images
-// and texts become one vertex list per frame in screen pixels; consecutive pieces that sample
-// the same texture under the same clip share one draw call. Colour-only images sample a white
-// texel, so they batch with each other; glyphs sample their font's atlas page (one channel,
-// uploaded again when the atlas changes). Colours are straight alpha in, blended
-// premultiplied; canvas groups scale the alpha; RectMask2D and Mask clip their children to
-// their rectangle on the screen (scissor; a turned mask clips to the rectangle around it).
-// No depth test. Without GL it builds and counts the same batches and draws nothing.
+// and texts become one vertex list per frame in screen pixels, drawn in as few calls as the
+// textures allow: pictures up to 512 pixels a side share sprite atlas pages (colour-only
+// images sample a white patch there), glyphs sample their font's atlas page (one channel,
+// uploaded again when the atlas changes), larger pictures and render textures their own
+// texture. Graphics that do not overlap are regrouped across the hierarchy so that those on
+// one texture draw together; what overlaps keeps its order. Colours are straight alpha in,
+// blended premultiplied; canvas groups scale the alpha; RectMask2D and Mask clip their
+// children to their rectangle on the screen (scissor; a turned mask clips to the rectangle
+// around it, and a Mask does not follow its picture's shape). What lies outside its clip or
+// off the screen is left out. No depth test. Without GL it builds and counts the same
+// batches and draws nothing.
 #pragma once
 
 #include <cstdint>

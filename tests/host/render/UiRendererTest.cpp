@@ -233,6 +233,32 @@ TEST_F(UiFixture, TextInLatinAndChineseShowsCrispGlyphsWhereItsQuadsAre) {
     }
 }
 
+TEST_F(UiFixture, AnOutlineOrShadowDrawsDarkCopiesBehindTheGlyphs) {
+    Picture({0, 400, 720, 300}, {0.5f, 0.5f, 0.5f, 1});
+    Text* label = Label({40, 450, 640, 200}, "Gulp 吞", 72, {1, 1, 1, 1});
+    auto dark = [](Rgba p) { return p.r < 20 && p.g < 20 && p.b < 20; };
+    auto white = [](Rgba p) { return p.r > 245; };
+    Frame();
+    EXPECT_EQ(Count(0, 400, kW, 700, dark), 0);
+    const int plainWhite = Count(0, 400, kW, 700, white);
+    auto* outline = label->gameObject()->AddComponent<Outline>();
+    outline->effectColor = {0, 0, 0, 1};
+    outline->effectDistance = {2, -2};
+    Frame();
+    const int outlined = Count(0, 400, kW, 700, dark);
+    EXPECT_GT(outlined, 500);
+    // The copies go behind: the glyphs themselves stay white.
+    EXPECT_NEAR(Count(0, 400, kW, 700, white), plainWhite, plainWhite / 10);
+    DestroyImmediate(outline);
+    auto* shadow = label->gameObject()->AddComponent<Shadow>();
+    shadow->effectColor = {0, 0, 0, 1};
+    shadow->effectDistance = {3, -3};
+    Frame();
+    const int shadowed = Count(0, 400, kW, 700, dark);
+    EXPECT_GT(shadowed, 200);
+    EXPECT_LT(shadowed, outlined);
+}
+
 TEST_F(UiFixture, TextLaidOutBeforeTheAtlasGrowsInTheSameFrameStillShowsItsGlyphs) {
     Text* first = Label({40, 900, 640, 120}, "Hello", 64, {1, 1, 1, 1});
     Frame();
