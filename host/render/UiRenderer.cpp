@@ -83,7 +83,7 @@ static_assert(sizeof(Vertex) == 20);
 uint32_t Pack(const Color& c, float alpha) {
     auto ch = [](float f) {
         const float x = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
-        return static_cast<uint32_t>(std::lround(x * 255.0f));
+        return static_cast<uint32_t>(x * 255.0f + 0.5f);
     };
     return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | ch(c.a * alpha) << 24;
 }
@@ -534,40 +534,50 @@ void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha)
 void UiRenderer::Impl::Walk(Transform* t, Clip clip, float alpha) {
     GameObject* o = t->gameObject();
     if (!o || !o->activeInHierarchy()) return;
-    for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
-        alpha = group->ignoreParentGroups ? group->alpha() : alpha * group->alpha();
+    // One look at each component: what it is decides what it does here.
+    const Graphic* graphics[8];
+    int graphicCount = 0;
+    const Mask* mask = nullptr;
+    bool clips = false;
+    for (const auto& c : o->components()) {
+        const Component* component = c.get();
+        if (component->IsDestroying() || !component->enabled()) {
+            // A switched-off nested canvas hides its tree.
+            if (dynamic_cast<const Canvas*>(component)) return;
+            continue;
+        }
+        if (auto* g = dynamic_cast<const Graphic*>(component)) {
+            if (graphicCount < 8) graphics[graphicCount++] = g;
+        } else if (auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+            alpha = group->ignoreParentGroups ? group->alpha() : alpha * group->alpha();
+        } else if (auto* m = dynamic_cast<const Mask*>(component)) {
+            mask = m;
+            clips = true;
+        } else if (dynamic_cast<const RectMask2D*>(component)) {
+            clips = true;
+        }
     }
-    const Mask* mask = o->GetComponent<Mask>();
-    if (mask && !mask->enabled()) mask = nullptr;
     if (alpha > 0 && !clip.empty() && !(mask && !mask->showMaskGraphic)) {
-        for (const auto& c : o->components()) {
-            if (c->IsDestroying() || !c->enabled()) continue;
-            if (auto* image = dynamic_cast<const Image*>(c.get())) {
+        for (int i = 0; i < graphicCount; ++i) {
+            const Graphic* g = graphics[i];
+            if (auto* image = dynamic_cast<const Image*>(g)) {
                 const Texture* tex = image->activeSprite().empty() ? nullptr : Picture(image->activeSprite());
                 EmitMesh(*image, image->BuildMesh(), tex, clip, alpha);
-            } else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+            } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {
                 const Texture* tex = raw->texture.empty() ? nullptr : Picture(raw->texture);
                 EmitMesh(*raw, raw->BuildMesh(), tex, clip, alpha);
-            } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+            } else if (auto* text = dynamic_cast<const Text*>(g)) {
                 EmitText(*text, clip, alpha);
             }
         }
     }
-    const RectMask2D* rectMask = o->GetComponent<RectMask2D>();
-    if (mask || (rectMask && rectMask->enabled())) {
+    if (clips) {
         if (const RectTransform* r = RectTransform::Of(o)) clip = Intersect(clip, ui::ScreenRect(*r));
     }
     // Nothing below can show through an empty clip.
     if (clip.empty()) return;
-    for (int i = 0; i < t->childCount(); ++i) {
-        Transform* child = t->GetChild(i);
-        if (!child) continue;
-        // A switched-off nested canvas hides its tree.
-        if (const Canvas* nested = child->gameObject()->GetComponent<Canvas>(); nested && !nested->enabled())
-            continue;
-        Walk(child, clip, alpha);
-    }
+    for (int i = 0; i < t->childCount(); ++i)
+        if (Transform* child = t->GetChild(i)) Walk(child, clip, alpha);
 }
 
 void UiRenderer::Impl::Build(Engine* engine) {
