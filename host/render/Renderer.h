@@ -23,7 +23,6 @@ class Camera;
 class Light;
 class MeshRenderer;
 class RenderTexture;
-class UiRenderer;
 
 struct RenderStats {
     int drawCalls = 0;      // every draw issued (shadows and image effects too)
