@@ -356,6 +356,22 @@ TEST_F(UiFixture, HigherSortingOrderDrawsOnTopAndLaterSiblingsOverEarlierOnes) {
     EXPECT_TRUE(Near(At(200, 200), {0, 0, 255, 255}));
 }
 
+TEST_F(UiFixture, InactiveObjectsDisabledGraphicsAndSwitchedOffNestedCanvasesDrawNothing) {
+    Image* image = Picture({0, 0, 100, 100}, {0, 1, 0, 1});
+    GameObject* nested = Box({200, 0, 100, 100});
+    auto* inner = nested->AddComponent<Canvas>();
+    Picture({0, 0, 100, 100}, {0, 1, 0, 1}, nested);
+    GameObject* hidden = Picture({400, 0, 100, 100}, {0, 1, 0, 1})->gameObject();
+    Frame();
+    EXPECT_EQ(Count(0, 0, kW, 100, Green), 3 * 100 * 100);
+    image->SetEnabled(false);
+    inner->SetEnabled(false);
+    hidden->SetActive(false);
+    Frame();
+    EXPECT_EQ(Count(0, 0, kW, 100, Green), 0);
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 0);
+}
+
 TEST_F(UiFixture, ManyColourImagesAndTextsDrawInAFewCalls) {
     for (int i = 0; i < 50; ++i)
         Picture({static_cast<float>(i % 10) * 70, static_cast<float>(i / 10) * 70, 60, 60},
