@@ -198,7 +198,7 @@ TEST_F(UiFixture, TextInLatinAndChineseShowsCrispGlyphsWhereItsQuadsAre) {
     Image* back = panel->AddComponent<Image>();
     Text* label = Label({0, 0, 640, 200}, "", 64, {1, 1, 1, 1}, panel);
     for (Case c :
-         {Case{"Hello World", {1, 1, 1, 1}, {0, 0, 0, 1}}, Case{"洞洞大作战", {0, 0, 0, 1}, {1, 1, 1, 1}},
+         {Case{"Hello World", {1, 1, 1, 1}, {0, 0, 0, 1}}, Case{"你好，世界", {0, 0, 0, 1}, {1, 1, 1, 1}},
           Case{"Level 7 关卡", {1, 1, 1, 1}, {0, 0, 0, 1}}}) {
         SCOPED_TRACE(c.text);
         label->text = c.text;
