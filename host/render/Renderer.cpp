@@ -27,6 +27,7 @@
 #include "host/render/MeshRenderer.h"
 #include "host/render/RenderSettings.h"
 #include "host/render/Texture.h"
+#include "host/render/UiRenderer.h"
 
 namespace host {
 
@@ -415,6 +416,7 @@ struct Renderer::Impl {
     Target effectTargets[2];
     GLuint white = 0;
     std::unordered_map<uint64_t, GLuint> textures;  // by texture id
+    std::unique_ptr<UiRenderer> ui;  // the canvases over the cameras
 
     bool InitGl();
     void FreeGl();
@@ -538,6 +540,7 @@ void Renderer::Impl::EnsureTarget(Target& t, int w, int h) {
 }
 
 void Renderer::Impl::FreeGl() {
+    ui.reset();
     if (!gl) return;
     for (Program* p : {&scene, &sceneShadowed, &shadow, &copy, &grey})
         if (p->id) glDeleteProgram(p->id);
@@ -1114,6 +1117,10 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()), e
         impl_->gl = impl_->InitGl();
         if (!impl_->gl) impl_->FreeGl();
     }
+    impl_->ui = std::make_unique<UiRenderer>(impl_->gl, [m = impl_.get()](const Texture& t) -> unsigned {
+        return t.isRenderTexture() ? m->RenderTargetFor(static_cast<const RenderTexture&>(t)).colour
+                                   : m->TextureFor(t);
+    });
     impl_->width = Screen::width();
     impl_->height = Screen::height();
     // What came on before the renderer existed.
@@ -1243,6 +1250,13 @@ void Renderer::Render() {
                 for (const Group& g : m.shadowGroups)
                     if (!g.instances.empty()) ++m.stats.drawCalls;
         }
+    }
+
+    if (m.ui) {
+        const UiFrameStats ui = m.ui->Draw(engine, m.width, m.height, m.framebuffer);
+        m.stats.uiDrawCalls = ui.drawCalls;
+        m.stats.uiTriangles = ui.triangles;
+        m.stats.drawCalls += ui.drawCalls;
     }
 
     // Became visible / invisible: gathered first, told after, since the hooks may change the

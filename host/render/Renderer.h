@@ -32,6 +32,8 @@ struct RenderStats {
     int culled = 0;         // renderer instances a camera left out by its frustum
     int shadowCasters = 0;  // instances drawn into the shadow map
     int cameras = 0;
+    int uiDrawCalls = 0;  // of the screen-space canvases over the cameras (within drawCalls)
+    int uiTriangles = 0;
 };
 
 struct RendererOptions {

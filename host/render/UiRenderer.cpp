@@ -1,0 +1,771 @@
+// Sections: shader, the frame's batches (CPU), their submission (GL), the public entry points.
+#include "host/render/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/content/Resources.h"
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+#include "host/core/HostLog.h"
+#include "host/core/RectTransform.h"
+#include "host/render/Texture.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Graphic.h"
+#include "host/ui/Image.h"
+#include "host/ui/Mask.h"
+#include "host/ui/Text.h"
+#include "host/ui/TextLayout.h"
+
+namespace host {
+
+namespace {
+
+// --- shader ---
+// The version line stands alone so that a GLES build can swap it.
+constexpr const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// uCoverage: the texture is a glyph page whose red channel is the coverage.
+constexpr const char* kFs = R"(#version 330 core
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uCoverage;
+out vec4 oColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    vec4 c = uCoverage != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    oColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        *error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Vertex {
+    float x, y, u, v;
+    uint32_t rgba;
+};
+static_assert(sizeof(Vertex) == 20);
+
+uint32_t Pack(const Color& c, float alpha) {
+    auto ch = [](float f) {
+        const float x = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
+        return static_cast<uint32_t>(x * 255.0f + 0.5f);
+    };
+    return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | ch(c.a * alpha) << 24;
+}
+
+// A clip in framebuffer pixels (rows from the bottom); `all` lets everything through.
+struct Clip {
+    bool all = true;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Clip&) const = default;
+    bool empty() const { return !all && (w <= 0 || h <= 0); }
+};
+
+Clip Intersect(const Clip& a, const Rect& r) {
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        return {false, 0, 0, 0, 0};
+    auto px = [](float f) { return static_cast<int>(std::clamp(f, -1.0e6f, 1.0e6f)); };
+    int x0 = px(std::floor(r.x)), y0 = px(std::floor(r.y));
+    int x1 = px(std::ceil(r.x + r.width)), y1 = px(std::ceil(r.y + r.height));
+    if (!a.all) {
+        x0 = std::max(x0, a.x);
+        y0 = std::max(y0, a.y);
+        x1 = std::min(x1, a.x + a.w);
+        y1 = std::min(y1, a.y + a.h);
+    }
+    return {false, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// What a batch samples: a texture asset of its own, a font's atlas page, or (neither) a page
+// of the sprite atlas, which also holds the white texels colour-only images sample.
+struct Source {
+    const Texture* texture = nullptr;
+    Font* font = nullptr;
+    int page = 0;
+    bool operator==(const Source&) const = default;
+};
+
+// One graphic's triangles (a text's on one atlas page) and the screen box they cover.
+struct Element {
+    Source source;
+    Clip clip;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    size_t first = 0, count = 0;  // in the staged indices
+    int layer = 0, key = 0;
+    bool Overlaps(const Element& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+struct Batch {
+    Source source;
+    Clip clip;
+    size_t first = 0, count = 0;  // indices
+};
+
+// Sprites small enough share pages, with their edge pixels repeated around them so that
+// filtering never reaches a neighbour.
+constexpr int kSpritePage = 2048, kSpriteMax = 512, kSpritePad = 2, kSpritePages = 8;
+
+struct SpriteSlot {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct SpritePage {
+    std::vector<uint8_t> rgba;
+    struct Shelf {
+        int y, height, cursor;
+    };
+    std::vector<Shelf> shelves;
+    int top = 0;
+    bool dirty = true;
+    GLuint name = 0;
+};
+
+struct AtlasPage {
+    GLuint name = 0;
+    int width = 0, height = 0;
+};
+
+struct FontTextures {
+    uint64_t version = ~0ull;
+    std::vector<AtlasPage> pages;
+};
+
+}  // namespace
+
+// --- state ---
+
+struct UiRenderer::Impl {
+    bool gl = false;
+    TextureLookup lookup;
+    GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0, sampler = 0;
+    GLint uScreen = -1, uTex = -1, uCoverage = -1;
+    size_t vboBytes = 0, eboBytes = 0;
+
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Batch> batches;
+    // A canvas's graphics in hierarchy order, before they are put in draw order.
+    std::vector<uint32_t> staged;
+    std::vector<Element> elements;
+    std::vector<size_t> order;
+    UiFrameStats stats;
+    int screenWidth = 0, screenHeight = 0;
+    // The atlas generation each text of the frame was laid out at.
+    std::vector<std::pair<Font*, uint64_t>> laidOut;
+
+    // Pictures by resource path; a path that did not load is kept as nullptr, not retried
+    // every frame.
+    std::unordered_map<std::string, std::shared_ptr<const Texture>> pictures;
+    std::unordered_map<const Font*, FontTextures> fonts;
+    std::vector<SpritePage> spritePages;
+    std::unordered_map<uint64_t, SpriteSlot> spriteSlots;  // by texture id; page -1: its own texture
+
+    SpriteSlot SlotFor(const Texture& t);
+    bool PackSprite(SpritePage& page, int w, int h, int* x, int* y);
+
+    bool InitGl();
+    void FreeGl();
+    const Texture* Picture(const std::string& path);
+    // The white picture colour-only images sample, packed like any sprite.
+    const Texture& WhiteSprite() {
+        static const Texture white(2, 2, std::vector<uint8_t>(16, 255));
+        return white;
+    }
+
+    void Build(Engine* engine);
+    void Walk(Transform* t, Clip clip, float alpha);
+    void Add(const Source& source, const Clip& clip, size_t indexCount);
+    Element& Begin(const Source& source, const Clip& clip);
+    void Cover(Element& e, size_t fromVertex);
+    void Flush();
+    void EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture, const Clip& clip,
+                  float alpha);
+    void EmitText(const Text& text, const Clip& clip, float alpha);
+
+    void Submit(int width, int height, unsigned framebuffer);
+    GLuint AtlasTexture(Font& font, int page);
+    GLuint SpriteTexture(int page);
+};
+
+bool UiRenderer::Impl::InitGl() {
+    std::string error;
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVs, &error);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFs, &error) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        HostLog::Error("render: UI shader: " + error);
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        HostLog::Error(std::string("render: UI shader: ") + log);
+        return false;
+    }
+    uScreen = glGetUniformLocation(program, "uScreen");
+    uTex = glGetUniformLocation(program, "uTex");
+    uCoverage = glGetUniformLocation(program, "uCoverage");
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // UI pictures never repeat: a sampler of its own clamps them whatever their texture says.
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return true;
+}
+
+void UiRenderer::Impl::FreeGl() {
+    for (auto& [font, t] : fonts)
+        for (AtlasPage& p : t.pages)
+            if (p.name) glDeleteTextures(1, &p.name);
+    fonts.clear();
+    for (SpritePage& p : spritePages)
+        if (p.name) glDeleteTextures(1, &p.name);
+    if (white) glDeleteTextures(1, &white);
+    if (sampler) glDeleteSamplers(1, &sampler);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ebo) glDeleteBuffers(1, &ebo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (program) glDeleteProgram(program);
+    white = sampler = vbo = ebo = vao = program = 0;
+    gl = false;
+}
+
+const Texture* UiRenderer::Impl::Picture(const std::string& path) {
+    auto it = pictures.find(path);
+    if (it == pictures.end()) it = pictures.emplace(path, Resources::Load<Texture>(path)).first;
+    return it->second.get();
+}
+
+bool UiRenderer::Impl::PackSprite(SpritePage& page, int w, int h, int* x, int* y) {
+    for (SpritePage::Shelf& shelf : page.shelves) {
+        if (h <= shelf.height && shelf.cursor + w <= kSpritePage) {
+            *x = shelf.cursor;
+            *y = shelf.y;
+            shelf.cursor += w;
+            return true;
+        }
+    }
+    if (page.top + h > kSpritePage) return false;
+    page.shelves.push_back({page.top, h, w});
+    *x = 0;
+    *y = page.top;
+    page.top += h;
+    return true;
+}
+
+SpriteSlot UiRenderer::Impl::SlotFor(const Texture& t) {
+    auto it = spriteSlots.find(t.id());
+    if (it != spriteSlots.end()) return it->second;
+    SpriteSlot slot;
+    const int w = t.width(), h = t.height();
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (!t.isRenderTexture() && w <= kSpriteMax && h <= kSpriteMax && t.pixels().size() == bytes) {
+        const int pw = w + 2 * kSpritePad, ph = h + 2 * kSpritePad;
+        for (size_t p = 0; p <= spritePages.size() && slot.page < 0; ++p) {
+            if (p == spritePages.size()) {
+                if (spritePages.size() >= static_cast<size_t>(kSpritePages)) break;
+                SpritePage& fresh = spritePages.emplace_back();
+                // Without GL the places are kept and the pixels are not.
+                if (gl) fresh.rgba.assign(static_cast<size_t>(kSpritePage) * kSpritePage * 4, 0);
+            }
+            int x = 0, y = 0;
+            if (!PackSprite(spritePages[p], pw, ph, &x, &y)) continue;
+            SpritePage& page = spritePages[p];
+            const uint8_t* src = t.pixels().data();
+            for (int row = 0; row < ph && !page.rgba.empty(); ++row) {
+                const int sy = std::clamp(row - kSpritePad, 0, h - 1);
+                uint8_t* dst =
+                    &page.rgba[(static_cast<size_t>(y + row) * kSpritePage + static_cast<size_t>(x)) * 4];
+                for (int col = 0; col < pw; ++col) {
+                    const int sx = std::clamp(col - kSpritePad, 0, w - 1);
+                    std::copy_n(
+                        src +
+                            (static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4,
+                        4, dst + static_cast<size_t>(col) * 4);
+                }
+            }
+            page.dirty = true;
+            slot = {static_cast<int>(p), x + kSpritePad, y + kSpritePad, w, h};
+        }
+    }
+    spriteSlots.emplace(t.id(), slot);
+    return slot;
+}
+
+// --- a frame's batches ---
+
+void UiRenderer::Impl::Add(const Source& source, const Clip& clip, size_t indexCount) {
+    if (!batches.empty() && batches.back().source == source && batches.back().clip == clip) {
+        batches.back().count += indexCount;
+        return;
+    }
+    batches.push_back({source, clip, indices.size() - indexCount, indexCount});
+}
+
+Element& UiRenderer::Impl::Begin(const Source& source, const Clip& clip) {
+    Element& e = elements.emplace_back();
+    e.source = source;
+    e.clip = clip;
+    e.first = staged.size();
+    e.x0 = e.y0 = std::numeric_limits<float>::max();
+    e.x1 = e.y1 = std::numeric_limits<float>::lowest();
+    return e;
+}
+
+// Grows the element's box over the vertices from fromVertex on, kept inside its clip.
+void UiRenderer::Impl::Cover(Element& e, size_t fromVertex) {
+    for (size_t i = fromVertex; i < vertices.size(); ++i) {
+        e.x0 = std::min(e.x0, vertices[i].x);
+        e.y0 = std::min(e.y0, vertices[i].y);
+        e.x1 = std::max(e.x1, vertices[i].x);
+        e.y1 = std::max(e.y1, vertices[i].y);
+    }
+    // Off the screen or outside its clip, it draws nothing: left out.
+    const float cx0 = e.clip.all ? 0.0f : static_cast<float>(e.clip.x),
+                cy0 = e.clip.all ? 0.0f : static_cast<float>(e.clip.y);
+    const float cx1 = e.clip.all ? static_cast<float>(screenWidth) : static_cast<float>(e.clip.x + e.clip.w),
+                cy1 = e.clip.all ? static_cast<float>(screenHeight) : static_cast<float>(e.clip.y + e.clip.h);
+    if (!(e.x0 < std::min(cx1, static_cast<float>(screenWidth)) && e.x1 > std::max(cx0, 0.0f) &&
+          e.y0 < std::min(cy1, static_cast<float>(screenHeight)) && e.y1 > std::max(cy0, 0.0f))) {
+        e.count = 0;
+        return;
+    }
+    // Wholly inside its clip, it needs none, and may batch with what is not clipped.
+    if (!e.clip.all && e.x0 >= static_cast<float>(e.clip.x) && e.y0 >= static_cast<float>(e.clip.y) &&
+        e.x1 <= static_cast<float>(e.clip.x + e.clip.w) && e.y1 <= static_cast<float>(e.clip.y + e.clip.h))
+        e.clip = Clip{};
+    if (!e.clip.all) {
+        e.x0 = std::max(e.x0, static_cast<float>(e.clip.x));
+        e.y0 = std::max(e.y0, static_cast<float>(e.clip.y));
+        e.x1 = std::min(e.x1, static_cast<float>(e.clip.x + e.clip.w));
+        e.y1 = std::min(e.y1, static_cast<float>(e.clip.y + e.clip.h));
+    }
+    e.count = staged.size() - e.first;
+}
+
+// Puts a canvas's elements in draw order: each goes on the lowest layer that keeps it over
+// every earlier element it overlaps (a layer higher unless the two would share a batch);
+// within a layer, elements that batch together go side by side. Graphics that do not touch
+// thus batch across the hierarchy, and what overlaps still draws in hierarchy order.
+void UiRenderer::Impl::Flush() {
+    const size_t n = elements.size();
+    std::vector<std::pair<Source, Clip>> keys;
+    for (size_t i = 0; i < n; ++i) {
+        Element& e = elements[i];
+        int layer = 0;
+        if (e.count == 0) continue;
+        for (size_t j = 0; j < i; ++j) {
+            const Element& f = elements[j];
+            if (f.count == 0 || !e.Overlaps(f)) continue;
+            const bool same = f.source == e.source && f.clip == e.clip;
+            layer = std::max(layer, f.layer + (same ? 0 : 1));
+        }
+        e.layer = layer;
+        size_t k = 0;
+        while (k < keys.size() && !(keys[k].first == e.source && keys[k].second == e.clip)) ++k;
+        if (k == keys.size()) keys.emplace_back(e.source, e.clip);
+        e.key = static_cast<int>(k);
+    }
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        const Element &x = elements[a], &y = elements[b];
+        return x.layer != y.layer ? x.layer < y.layer : x.key < y.key;
+    });
+    for (size_t i : order) {
+        const Element& e = elements[i];
+        if (e.count == 0) continue;
+        stats.triangles += static_cast<int>(e.count / 3);
+        indices.insert(indices.end(), staged.begin() + static_cast<std::ptrdiff_t>(e.first),
+                       staged.begin() + static_cast<std::ptrdiff_t>(e.first + e.count));
+        Add(e.source, e.clip, e.count);
+    }
+    elements.clear();
+    staged.clear();
+}
+
+void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture,
+                                const Clip& clip, float alpha) {
+    if (mesh.indices.empty()) return;
+    const RectTransform* rect = g.rectTransform();
+    if (!rect) return;
+    const Matrix4x4& m = rect->localToWorldMatrix();
+    const uint32_t base = static_cast<uint32_t>(vertices.size());
+    // Pictures hold their top row first, as GL reads them from v = 0; a render texture was
+    // drawn bottom row first.
+    const bool flip = texture && !texture->isRenderTexture();
+    // Where the picture sits in the sprite atlas, as a uv rectangle; colour-only images take
+    // the middle of the white one.
+    Source source{texture, nullptr, 0};
+    float u0 = 0, v0 = 0, du = 1, dv = 1;
+    bool atlas = false;
+    if (!texture) {
+        const SpriteSlot white = SlotFor(WhiteSprite());
+        u0 = static_cast<float>(white.x + 1) / kSpritePage;
+        v0 = static_cast<float>(white.y + 1) / kSpritePage;
+        du = dv = 0;
+        source = {nullptr, nullptr, white.page};
+        atlas = true;
+    } else if (const SpriteSlot slot = SlotFor(*texture); slot.page >= 0) {
+        source = {nullptr, nullptr, slot.page};
+        u0 = static_cast<float>(slot.x) / kSpritePage;
+        v0 = static_cast<float>(slot.y) / kSpritePage;
+        du = static_cast<float>(slot.w) / kSpritePage;
+        dv = static_cast<float>(slot.h) / kSpritePage;
+        atlas = true;
+    }
+    for (const UiVertex& v : mesh.vertices) {
+        const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
+        float tu = v.uv.x, tv = flip ? 1 - v.uv.y : v.uv.y;
+        // A packed picture cannot repeat: its uvs stay on its own pixels.
+        if (atlas) {
+            tu = u0 + std::clamp(tu, 0.0f, 1.0f) * du;
+            tv = v0 + std::clamp(tv, 0.0f, 1.0f) * dv;
+        }
+        vertices.push_back({p.x, p.y, tu, tv, Pack(v.color, alpha)});
+    }
+    Element& e = Begin(source, clip);
+    for (uint32_t i : mesh.indices) staged.push_back(i < mesh.vertices.size() ? base + i : base);
+    Cover(e, base);
+    ++stats.graphics;
+}
+
+void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha) {
+    const RectTransform* rect = text.rectTransform();
+    if (!rect || text.text.empty()) return;
+    Font* font = Font::Get(text.font);
+    if (!font) return;
+    const TextLayoutResult result = text.BuildQuads();
+    if (result.quads.empty()) return;
+    laidOut.emplace_back(font, result.atlasGeneration);
+    const Matrix4x4& m = rect->localToWorldMatrix();
+    const auto& pages = font->atlas().pages();
+    // One element per run of quads on one page; runs overlap one another, so a text on two
+    // pages keeps its order.
+    size_t element = elements.size();
+    size_t runStart = vertices.size();
+    for (const GlyphQuad& q : result.quads) {
+        if (q.page < 0 || static_cast<size_t>(q.page) >= pages.size()) continue;
+        const Source source{nullptr, font, q.page};
+        if (element == elements.size() || !(elements[element].source == source)) {
+            if (element < elements.size()) Cover(elements[element], runStart);
+            element = elements.size();
+            runStart = vertices.size();
+            Begin(source, clip);
+        }
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (const UiVertex& v : q.v) {
+            const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
+            vertices.push_back({p.x, p.y, v.uv.x, v.uv.y, Pack(v.color, alpha)});
+        }
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) staged.push_back(base + i);
+    }
+    if (element < elements.size()) Cover(elements[element], runStart);
+    ++stats.graphics;
+}
+
+void UiRenderer::Impl::Walk(Transform* t, Clip clip, float alpha) {
+    GameObject* o = t->gameObject();
+    if (!o || !o->activeInHierarchy()) return;
+    // One look at each component: what it is decides what it does here.
+    const Graphic* graphics[8];
+    int graphicCount = 0;
+    const Mask* mask = nullptr;
+    bool clips = false;
+    for (const auto& c : o->components()) {
+        const Component* component = c.get();
+        if (component->IsDestroying() || !component->enabled()) {
+            // A switched-off nested canvas hides its tree.
+            if (dynamic_cast<const Canvas*>(component)) return;
+            continue;
+        }
+        if (auto* g = dynamic_cast<const Graphic*>(component)) {
+            if (graphicCount < 8) graphics[graphicCount++] = g;
+        } else if (auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+            alpha = group->ignoreParentGroups ? group->alpha() : alpha * group->alpha();
+        } else if (auto* m = dynamic_cast<const Mask*>(component)) {
+            mask = m;
+            clips = true;
+        } else if (dynamic_cast<const RectMask2D*>(component)) {
+            clips = true;
+        }
+    }
+    if (alpha > 0 && !clip.empty() && !(mask && !mask->showMaskGraphic)) {
+        for (int i = 0; i < graphicCount; ++i) {
+            const Graphic* g = graphics[i];
+            if (auto* image = dynamic_cast<const Image*>(g)) {
+                const Texture* tex = image->activeSprite().empty() ? nullptr : Picture(image->activeSprite());
+                EmitMesh(*image, image->BuildMesh(), tex, clip, alpha);
+            } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {
+                const Texture* tex = raw->texture.empty() ? nullptr : Picture(raw->texture);
+                EmitMesh(*raw, raw->BuildMesh(), tex, clip, alpha);
+            } else if (auto* text = dynamic_cast<const Text*>(g)) {
+                EmitText(*text, clip, alpha);
+            }
+        }
+    }
+    if (clips) {
+        if (const RectTransform* r = RectTransform::Of(o)) clip = Intersect(clip, ui::ScreenRect(*r));
+    }
+    // Nothing below can show through an empty clip.
+    if (clip.empty()) return;
+    for (int i = 0; i < t->childCount(); ++i)
+        if (Transform* child = t->GetChild(i)) Walk(child, clip, alpha);
+}
+
+void UiRenderer::Impl::Build(Engine* engine) {
+    std::vector<Canvas*> roots;
+    if (CanvasList* list = engine ? engine->Get<CanvasList>() : nullptr) {
+        for (Canvas* c : list->canvases())
+            if (c->renderMode != RenderMode::WorldSpace && c->isActiveAndEnabled() && c->isRootCanvas())
+                roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Laying text out may grow an atlas and move the glyphs of texts already laid out: then
+    // lay the frame out again (the second pass finds every glyph in place).
+    for (int pass = 0; pass < 3; ++pass) {
+        vertices.clear();
+        indices.clear();
+        staged.clear();
+        elements.clear();
+        batches.clear();
+        stats = {};
+        laidOut.clear();
+        for (Canvas* c : roots) {
+            Walk(c->transform(), Clip{}, 1.0f);
+            Flush();
+        }
+        const bool stale = std::any_of(laidOut.begin(), laidOut.end(), [](const auto& f) {
+            return f.first->atlas().generation() != f.second;
+        });
+        if (!stale) break;
+    }
+    stats.drawCalls = static_cast<int>(batches.size());
+}
+
+// --- submission ---
+
+GLuint UiRenderer::Impl::AtlasTexture(Font& f, int page) {
+    FontTextures& t = fonts[&f];
+    const auto& pages = f.atlas().pages();
+    if (t.version != f.atlas().version()) {
+        t.version = f.atlas().version();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        t.pages.resize(std::max(t.pages.size(), pages.size()));
+        for (size_t i = 0; i < pages.size(); ++i) {
+            AtlasPage& p = t.pages[i];
+            const auto& src = pages[i];
+            if (src.pixels.size() != static_cast<size_t>(src.width) * static_cast<size_t>(src.height))
+                continue;
+            if (!p.name) {
+                glGenTextures(1, &p.name);
+                glBindTexture(GL_TEXTURE_2D, p.name);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                // Linear: a scaled canvas draws glyphs off their pixel size.
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            }
+            glBindTexture(GL_TEXTURE_2D, p.name);
+            if (p.width != src.width || p.height != src.height) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, src.width, src.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                             src.pixels.data());
+                p.width = src.width;
+                p.height = src.height;
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, src.width, src.height, GL_RED, GL_UNSIGNED_BYTE,
+                                src.pixels.data());
+            }
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    return static_cast<size_t>(page) < t.pages.size() ? t.pages[static_cast<size_t>(page)].name : white;
+}
+
+GLuint UiRenderer::Impl::SpriteTexture(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= spritePages.size()) return white;
+    SpritePage& page = spritePages[static_cast<size_t>(index)];
+    if (!page.name) {
+        glGenTextures(1, &page.name);
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpritePage, kSpritePage, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        page.dirty = true;
+    }
+    if (page.dirty) {
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        // Only the rows in use; the rest is still empty.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSpritePage, page.top, GL_RGBA, GL_UNSIGNED_BYTE,
+                        page.rgba.data());
+        page.dirty = false;
+    }
+    return page.name;
+}
+
+void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
+    if (batches.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniform2f(uScreen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const size_t vBytes = vertices.size() * sizeof(Vertex), iBytes = indices.size() * sizeof(uint32_t);
+    // A fresh store each frame: the driver need not wait for last frame's draws.
+    vboBytes = std::max(vboBytes, vBytes);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), vertices.data());
+    eboBytes = std::max(eboBytes, iBytes);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), indices.data());
+
+    // Atlas uploads first: they bind textures of their own.
+    std::vector<GLuint> names(batches.size());
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Source& s = batches[i].source;
+        names[i] = s.font      ? AtlasTexture(*s.font, s.page)
+                   : s.texture ? (lookup ? lookup(*s.texture) : 0)
+                               : SpriteTexture(s.page);
+        if (!names[i]) names[i] = white;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler);
+    GLuint bound = 0;
+    int coverage = -1;
+    Clip scissor;
+    glDisable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Batch& b = batches[i];
+        if (names[i] != bound) {
+            glBindTexture(GL_TEXTURE_2D, names[i]);
+            bound = names[i];
+        }
+        const int wantCoverage = b.source.font ? 1 : 0;
+        if (wantCoverage != coverage) {
+            glUniform1i(uCoverage, wantCoverage);
+            coverage = wantCoverage;
+        }
+        if (!(b.clip == scissor)) {
+            if (b.clip.all) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                if (scissor.all) glEnable(GL_SCISSOR_TEST);
+                glScissor(b.clip.x, b.clip.y, b.clip.w, b.clip.h);
+            }
+            scissor = b.clip;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(b.first * sizeof(uint32_t)));
+    }
+    glBindSampler(0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+// --- public ---
+
+UiRenderer::UiRenderer(bool gl, TextureLookup lookup) : impl_(std::make_unique<Impl>()) {
+    impl_->lookup = std::move(lookup);
+    if (gl) {
+        impl_->gl = impl_->InitGl();
+        if (!impl_->gl) impl_->FreeGl();
+    }
+}
+
+UiRenderer::~UiRenderer() {
+    if (impl_->gl) impl_->FreeGl();
+}
+
+bool UiRenderer::ok() const {
+    return impl_->gl;
+}
+
+UiFrameStats UiRenderer::Draw(Engine* engine, int width, int height, unsigned framebuffer) {
+    Impl& m = *impl_;
+    m.screenWidth = width;
+    m.screenHeight = height;
+    m.Build(engine);
+    if (m.gl) m.Submit(width, height, framebuffer);
+    return m.stats;
+}
+
+}  // namespace host
