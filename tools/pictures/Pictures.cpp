@@ -1,9 +1,12 @@
 #include "tools/pictures/Pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -451,13 +454,85 @@ std::string AtlasIndexJson(const Atlas& atlas) {
     return doc.dump(1) + "\n";
 }
 
-std::vector<OutputFile> BuildFiles() {
+bool ReadMapColours(const std::string& scenesCsv, std::vector<MapColours>& maps, std::string& error) {
+    std::ifstream in(scenesCsv);
+    if (!in) {
+        error = "cannot read " + scenesCsv;
+        return false;
+    }
+    maps.clear();
+    std::string line;
+    for (int row = 1; std::getline(in, line); ++row) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (row <= 2 || line.empty()) continue;
+        std::vector<std::string> cells;
+        std::stringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+        const auto hex = [](const std::string& text, uint32_t& out) {
+            if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return false;
+            out = static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+            return true;
+        };
+        MapColours map;
+        const std::string& id = cells.empty() ? line : cells[0];
+        const bool idOk =
+            !id.empty() && id.size() <= 6 && id.find_first_not_of("0123456789") == std::string::npos;
+        if (cells.size() < 11 || !idOk || !hex(cells[9], map.fog) || !hex(cells[10], map.background)) {
+            error = scenesCsv + " row " + std::to_string(row) + ": needs a map id and two RRGGBB colours";
+            return false;
+        }
+        map.id = std::stoi(id);
+        maps.push_back(map);
+    }
+    return true;
+}
+
+Sprite LoadingBackground(const MapColours& map) {
+    const Color sky = Color::Hex(map.fog), deep = Color::Hex(map.background);
+    return Draw("bg-" + std::to_string(map.id), 720, 1280, [&](Canvas& c, Grid) {
+        c.Fill(RoundBox({360, 640}, {400, 700}, 0), Vertical(deep, 0, sky, 1280));
+        // Soft clouds high up, a two-row skyline of rounded blocks below.
+        std::vector<Shape> clouds;
+        for (const auto& [x, y, r] : {std::array<float, 3>{140, 260, 60},
+                                      {230, 240, 80},
+                                      {320, 270, 50},
+                                      {520, 420, 70},
+                                      {610, 400, 50},
+                                      {440, 430, 45}})
+            clouds.push_back(Circle({x, y}, r));
+        c.Fill(Union(std::move(clouds)), kWhite.WithAlpha(0.55f));
+        const Color far = deep.Mix(sky, 0.35f), near = deep.Mix(kInk, 0.25f);
+        // Each row is one shape, so the blocks do not darken where they touch.
+        std::vector<Shape> farRow, nearRow;
+        for (int i = 0; i < 9; ++i) {
+            const float x = 40.f + static_cast<float>(i) * 80.f,
+                        h = 320.f + static_cast<float>((i * 37) % 5) * 45.f;
+            farRow.push_back(RoundBox({x, 1240 - h / 2}, {34, h / 2}, 12));
+        }
+        for (int i = 0; i < 7; ++i) {
+            const float x = 60.f + static_cast<float>(i) * 100.f,
+                        h = 220.f + static_cast<float>((i * 53) % 4) * 50.f;
+            nearRow.push_back(RoundBox({x, 1240 - h / 2}, {44, h / 2}, 14));
+        }
+        c.Fill(Union(std::move(farRow)), far.WithAlpha(0.6f));
+        c.Fill(Union(std::move(nearRow)), near);
+        c.Fill(RoundBox({360, 1260}, {420, 60}, 0), near);
+    });
+}
+
+std::vector<OutputFile> BuildFiles(const std::vector<MapColours>& maps) {
     const Atlas atlas = PackAtlas(BuildSprites());
     std::vector<OutputFile> files;
     files.push_back({"Atlas/GulpanAtlas.png", host::Png::Encode(atlas.width, atlas.height, atlas.rgba)});
-    files.push_back({"Atlas/GulpanAtlas.json", Bytes(AtlasIndexJson(atlas))});
+    files.push_back({"Atlas/GulpanAtlasSprites.json", Bytes(AtlasIndexJson(atlas))});
     for (const Sprite& s : BuildTextures())
         files.push_back({"Textures/" + s.name + ".png", host::Png::Encode(s.width, s.height, s.rgba)});
+    for (const MapColours& map : maps) {
+        const Sprite s = LoadingBackground(map);
+        files.push_back(
+            {"Textures/LoadingBg/" + s.name + ".png", host::Png::Encode(s.width, s.height, s.rgba)});
+    }
     return files;
 }
 

@@ -47,8 +47,19 @@ std::vector<Sprite> BuildTextures();
 // Shelf packing, tallest first, ties by name: the same sprites always land in the same place.
 Atlas PackAtlas(const std::vector<Sprite>& sprites);
 std::string AtlasIndexJson(const Atlas& atlas);
-// Atlas/GulpanAtlas.png, Atlas/GulpanAtlas.json and Textures/<name>.png.
-std::vector<OutputFile> BuildFiles();
+// One loading screen background per map, from the scenes table's two colours.
+struct MapColours {
+    int id = 0;
+    uint32_t fog = 0, background = 0;  // 0xRRGGBB
+};
+// The maps of the scenes table (two header rows, id in column 0, colours in columns 9 and 10).
+// False and *error naming the file and row for a missing file or a bad row.
+bool ReadMapColours(const std::string& scenesCsv, std::vector<MapColours>& maps, std::string& error);
+// 720 x 1280: a soft sky over a toy-town skyline, in the map's colours.
+Sprite LoadingBackground(const MapColours& map);
+// Atlas/GulpanAtlas.png, Atlas/GulpanAtlasSprites.json, Textures/<name>.png and
+// Textures/LoadingBg/bg-<map id>.png.
+std::vector<OutputFile> BuildFiles(const std::vector<MapColours>& maps);
 // Writes every file under resourcesDir, creating its folders. False and *error on failure.
 bool WriteFiles(const std::vector<OutputFile>& files, const std::string& resourcesDir, std::string& error);
 

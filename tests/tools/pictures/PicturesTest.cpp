@@ -50,7 +50,8 @@ class CommittedAtlas : public ::testing::Test {
         auto picture = host::Png::Read(kResources / "Atlas/GulpanAtlas.png", &error);
         ASSERT_TRUE(picture) << error;
         image_ = new host::Picture(std::move(*picture));
-        index_ = new nlohmann::json(nlohmann::json::parse(ReadBytes(kResources / "Atlas/GulpanAtlas.json")));
+        index_ = new nlohmann::json(
+            nlohmann::json::parse(ReadBytes(kResources / "Atlas/GulpanAtlasSprites.json")));
     }
     static void TearDownTestSuite() {
         delete image_;
@@ -80,6 +81,14 @@ class CommittedAtlas : public ::testing::Test {
 host::Picture* CommittedAtlas::image_ = nullptr;
 nlohmann::json* CommittedAtlas::index_ = nullptr;
 
+std::vector<gulpan_pictures::MapColours> Maps() {
+    std::vector<gulpan_pictures::MapColours> maps;
+    std::string error;
+    EXPECT_TRUE(gulpan_pictures::ReadMapColours((kResources / "Excel/scenes.csv").string(), maps, error))
+        << error;
+    return maps;
+}
+
 class TempDir {
   public:
     TempDir() : path_(fs::temp_directory_path() / ("gulpan_pictures_" + std::to_string(::getpid()))) {
@@ -93,8 +102,10 @@ class TempDir {
 };
 
 TEST(Pictures, CommittedFilesAreByteForByteWhatTheToolWritesToday) {
-    const auto files = gulpan_pictures::BuildFiles();
-    ASSERT_EQ(files.size(), 3u);
+    const auto maps = Maps();
+    ASSERT_FALSE(maps.empty());
+    const auto files = gulpan_pictures::BuildFiles(maps);
+    ASSERT_EQ(files.size(), 3u + maps.size());
     TempDir dir;
     std::string error;
     ASSERT_TRUE(gulpan_pictures::WriteFiles(files, dir.path().string(), error)) << error;
@@ -108,12 +119,17 @@ TEST(Pictures, CommittedFilesAreByteForByteWhatTheToolWritesToday) {
     std::set<std::string> inAtlas;
     for (const auto& e : fs::directory_iterator(kResources / "Atlas"))
         inAtlas.insert(e.path().filename().string());
-    EXPECT_EQ(inAtlas, (std::set<std::string>{"GulpanAtlas.json", "GulpanAtlas.png"}));
+    EXPECT_EQ(inAtlas, (std::set<std::string>{"GulpanAtlasSprites.json", "GulpanAtlas.png"}));
+    std::set<std::string> backgrounds, expected;
+    for (const auto& e : fs::directory_iterator(kResources / "Textures/LoadingBg"))
+        backgrounds.insert(e.path().filename().string());
+    for (const auto& m : maps) expected.insert("bg-" + std::to_string(m.id) + ".png");
+    EXPECT_EQ(backgrounds, expected);
 }
 
 TEST(Pictures, DrawingTwiceGivesTheSameBytes) {
-    const auto a = gulpan_pictures::BuildFiles();
-    const auto b = gulpan_pictures::BuildFiles();
+    const auto a = gulpan_pictures::BuildFiles(Maps());
+    const auto b = gulpan_pictures::BuildFiles(Maps());
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].path;
 }
@@ -133,7 +149,7 @@ TEST(Pictures, WritingRefusesAFolderThatCannotBeMade) {
     fs::create_directories(dir.path());
     std::ofstream(dir.path() / "Atlas") << "a file where the folder should be";
     std::string error;
-    EXPECT_FALSE(gulpan_pictures::WriteFiles(gulpan_pictures::BuildFiles(), dir.path().string(), error));
+    EXPECT_FALSE(gulpan_pictures::WriteFiles(gulpan_pictures::BuildFiles({}), dir.path().string(), error));
     EXPECT_NE(error.find("Atlas"), std::string::npos) << error;
 }
 
@@ -285,6 +301,61 @@ TEST_F(CommittedAtlas, TintablePicturesAreWhiteAndRound) {
     }
     EXPECT_EQ(Centre("ExpRing").a, 0);  // a ring, hollow for the hole to show through
     EXPECT_EQ(Centre("Circle").a, 255);
+}
+
+TEST(Pictures, TheScenesTableGivesEachMapItsColours) {
+    const auto maps = Maps();
+    ASSERT_GE(maps.size(), 1u);
+    EXPECT_EQ(maps[0].id, 0);
+    EXPECT_EQ(maps[0].fog, 0xbde4f4u);
+    EXPECT_EQ(maps[0].background, 0x6fb7e0u);
+}
+
+TEST(Pictures, AScenesTableWithABadRowIsRefused) {
+    const std::string header = "ID,a,b,c,d,e,f,g,h,Fog,Bg\nid,a,b,c,d,e,f,g,h,fog,bg\n";
+    struct Case {
+        const char* row;
+        bool ok;
+    };
+    for (const Case& c :
+         {Case{"3,a,b,c,d,e,f,g,h,bde4f4,6FB7E0", true}, Case{"3,a,b,c,d,e,f,g,h,bde4f4", false},
+          Case{"3,a,b,c,d,e,f,g,h,bde4f,6fb7e0", false}, Case{"3,a,b,c,d,e,f,g,h,zzzzzz,6fb7e0", false},
+          Case{"-3,a,b,c,d,e,f,g,h,bde4f4,6fb7e0", false},
+          Case{"99999999999,a,b,c,d,e,f,g,h,bde4f4,6fb7e0", false}}) {
+        TempDir dir;
+        fs::create_directories(dir.path());
+        std::ofstream(dir.path() / "scenes.csv") << header << c.row << "\r\n";
+        std::vector<gulpan_pictures::MapColours> maps;
+        std::string error;
+        EXPECT_EQ(gulpan_pictures::ReadMapColours((dir.path() / "scenes.csv").string(), maps, error), c.ok)
+            << c.row;
+        if (!c.ok) {
+            EXPECT_NE(error.find("row 3"), std::string::npos) << error;
+        }
+    }
+    std::vector<gulpan_pictures::MapColours> maps;
+    std::string error;
+    EXPECT_FALSE(gulpan_pictures::ReadMapColours("/nonexistent/scenes.csv", maps, error));
+    EXPECT_NE(error.find("scenes.csv"), std::string::npos);
+}
+
+TEST(Pictures, LoadingBackgroundsFillTheScreenInTheirMapsColours) {
+    for (const auto& map : Maps()) {
+        std::string error;
+        const auto bg = host::Png::Read(
+            kResources / ("Textures/LoadingBg/bg-" + std::to_string(map.id) + ".png"), &error);
+        ASSERT_TRUE(bg) << error;
+        EXPECT_EQ(bg->width, 720);
+        EXPECT_EQ(bg->height, 1280);
+        bool opaque = true;
+        for (size_t i = 3; i < bg->rgba.size(); i += 4) opaque = opaque && bg->rgba[i] == 255;
+        EXPECT_TRUE(opaque) << map.id;
+        // The top edge is the map's background colour, clear of clouds.
+        const uint8_t* top = &bg->rgba[(10 * 720 + 20) * 4];
+        EXPECT_NEAR(top[0], static_cast<int>((map.background >> 16) & 0xff), 2) << map.id;
+        EXPECT_NEAR(top[1], static_cast<int>((map.background >> 8) & 0xff), 2) << map.id;
+        EXPECT_NEAR(top[2], static_cast<int>(map.background & 0xff), 2) << map.id;
+    }
 }
 
 TEST(Pictures, TheTrailDotIsAWhiteDiscOfItsOwn) {
