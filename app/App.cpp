@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/Log.h"
+#include "framework/ui/PanelRoot.h"
+#include "framework/ui/UiManager.h"
+#include "framework/ui/UiPanel.h"
 #include "game/match/AutoPilot.h"
 #include "game/match/BasePlayer.h"
 #include "game/match/CommonData.h"
@@ -34,6 +38,7 @@
 #include "host/physics/PhysicsWorld.h"
 #include "host/platform/Application.h"
 #include "host/platform/GameLoop.h"
+#include "host/platform/Screen.h"
 #include "host/platform/SystemLanguage.h"
 #include "host/platform/Window.h"
 #include "host/render/OffscreenContext.h"
@@ -383,6 +388,112 @@ int RunWindowed(const Options& options) {
     return status;
 }
 
+// --panel NAME: the UI manager's layers and that one panel on the window layer, without the
+// game's start scene, so a screen can be looked at alone.
+constexpr long long kPanelFrames = 3;
+
+std::string PanelPath(const std::string& name) {
+    return fmt::format("UI/{}/{}Panel", name, name);
+}
+
+// The subsystems a panel needs and the panel, shown; non-zero (one line said why) when it is
+// not there.
+int OpenPanel(host::Engine& engine, const Options& options, host::AudioMode audio, int width, int height) {
+    const std::string path = PanelPath(options.panel);
+    // Opening a missing path would show an empty object: look for the prefab first.
+    if (!host::Resources::Resolve(path, {".json"})) {
+        std::fprintf(stderr, "gulpan: there is no panel '%s' (no %s in %s)\n", options.panel.c_str(),
+                     path.c_str(), host::Resources::ResourcesRoot().string().c_str());
+        return 1;
+    }
+    engine.AddSubsystem<host::InputSystem>();
+    if (!engine.AddSubsystem<host::Renderer>().ok()) {
+        std::fprintf(stderr, "gulpan: the renderer could not start on this GL context\n");
+        return 1;
+    }
+    engine.AddSubsystem<host::AudioSystem>(audio);
+    host::Screen::SetResolution(width, height);
+    NembraEngine::UiManager::Instance()->Init();
+    NembraEngine::UiManager::SetSize({720, 1280});
+    NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::WinPanel();
+    NembraEngine::UiPanel* panel =
+        layer ? layer->NewChildPanel<NembraEngine::UiPanel>(path, NembraEngine::LoadType::Resources, {})
+              : nullptr;
+    if (!panel) {
+        std::fprintf(stderr, "gulpan: the panel '%s' could not be opened\n", options.panel.c_str());
+        return 1;
+    }
+    panel->Show();
+    return 0;
+}
+
+// The panel drawn offscreen after --frames frames (a few by default) and written as a PNG.
+int RunPanelScreenshot(const Options& options) {
+    const int width = options.window ? options.windowWidth : 720;
+    const int height = options.window ? options.windowHeight : 1280;
+    std::string error;
+    std::unique_ptr<host::OffscreenContext> context = host::OffscreenContext::Create(width, height, &error);
+    if (!context) {
+        std::fprintf(stderr, "gulpan: no offscreen GL context for the screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    host::EngineOptions engineOptions;
+    if (options.seed) engineOptions.seed = *options.seed;
+    host::Engine engine(engineOptions);
+    if (int status = OpenPanel(engine, options, host::AudioMode::Null, width, height); status != 0)
+        return status;
+    host::Renderer& renderer = *engine.Get<host::Renderer>();
+    renderer.SetTargetFramebuffer(context->framebuffer());
+    renderer.SetTargetSize(width, height);
+    long long frames = options.frames.value_or(kPanelFrames);
+    if (options.seconds) frames = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
+    for (long long i = 0; i < std::max(frames, 1LL); ++i) engine.Step(kFrameTime);
+    const std::vector<uint8_t> pixels = context->ReadPixels();
+    if (!host::Png::Write(options.screenshot, width, height, pixels, &error)) {
+        std::fprintf(stderr, "gulpan: %s\n", error.c_str());
+        return 1;
+    }
+    // What the last frame cost, for whoever keeps the screens cheap.
+    const host::RenderStats& stats = renderer.Stats();
+    std::fprintf(stdout, "panel %s: %dx%d, %d draw calls (%d UI), %d UI triangles\n", options.panel.c_str(),
+                 width, height, stats.drawCalls, stats.uiDrawCalls, stats.uiTriangles);
+    return 0;
+}
+
+// The panel in the window until it is closed (or Escape, or --frames / --seconds).
+int RunPanelWindowed(const Options& options) {
+    host::WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    std::string error;
+    std::unique_ptr<host::Window> window = host::Window::Open(settings, &error);
+    if (!window) {
+        std::fprintf(stderr, "gulpan: %s; run with --screenshot FILE for a picture\n", error.c_str());
+        return 1;
+    }
+    host::EngineOptions engineOptions;
+    if (options.seed) engineOptions.seed = *options.seed;
+    host::Engine engine(engineOptions);
+    if (int status = OpenPanel(engine, options, host::AudioMode::Device, window->drawableWidth(),
+                               window->drawableHeight());
+        status != 0)
+        return status;
+    host::Renderer& renderer = *engine.Get<host::Renderer>();
+    host::GameLoop loop(*window, engine);
+    double shown = 0;
+    loop.step = [&](float dt) {
+        renderer.SetTargetFramebuffer(0);
+        renderer.SetTargetSize(window->drawableWidth(), window->drawableHeight());
+        engine.Step(dt);
+        shown += dt;
+        if (host::Input::GetKeyDown(host::KeyCode::Escape)) loop.RequestQuit();
+        if (options.seconds && shown >= *options.seconds) loop.RequestQuit();
+    };
+    loop.render = [](int, int) {};
+    if (!options.seconds || *options.seconds > 0) loop.Run(options.frames.value_or(-1));
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -445,6 +556,12 @@ int Main(int argc, char** argv) {
         }
     }
 
+    if (!options->panel.empty()) {
+        const int status =
+            !options->screenshot.empty() ? RunPanelScreenshot(*options) : RunPanelWindowed(*options);
+        host::HostLog::CloseFile();
+        return status;
+    }
     int status = !options->screenshot.empty() ? RunScreenshot(*options)
                  : options->headless          ? RunHeadless(*options)
                                               : RunWindowed(*options);

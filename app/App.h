@@ -23,6 +23,7 @@ struct Options {
     int windowWidth = 405;
     int windowHeight = 720;
     std::string lang;
+    std::string panel;  // --panel NAME: that panel alone instead of the game
 };
 
 // Parses argv; nullopt and *error set when the options are wrong.

@@ -30,7 +30,7 @@ const char* UsageLine() {
     return "usage: gulpan [--headless] [--data-dir DIR] [--content DIR] [--seed N] [--frames N | --seconds "
            "S] "
            "[--autoplay] [--mode 1|2|3] [--map ID] [--matches K] [--screenshot FILE] [--window WxH] "
-           "[--lang zh|en|zh-TW]";
+           "[--lang zh|en|zh-TW] [--panel NAME]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -94,12 +94,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--lang") {
             if (!value(o.lang) || (o.lang != "zh" && o.lang != "en" && o.lang != "zh-TW"))
                 return fail("--lang is zh, en or zh-TW");
+        } else if (a == "--panel") {
+            // The name becomes part of a resource path: letters, digits and '_' only.
+            if (!value(o.panel) || o.panel.empty() || o.panel.size() > 64 ||
+                o.panel.find_first_not_of(
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+                return fail("--panel needs a panel name (letters, digits, '_')");
         } else {
             return fail(fmt::format("unknown option '{}'", a));
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
     if (o.window && o.headless) return fail("--window and --headless exclude each other");
+    if (!o.panel.empty()) {
+        // A panel on its own plays no match.
+        if (o.autoplay || o.mode || o.map || o.matches)
+            return fail("--panel shows one panel: no --autoplay, --mode, --map or --matches");
+        if (o.headless) return fail("--panel is shown in the window or with --screenshot FILE");
+        return o;
+    }
     // Which matches to play is the bot's business: without it these would do nothing. The
     // window plays matches of a mode for the player too.
     if (!o.screenshot.empty()) {

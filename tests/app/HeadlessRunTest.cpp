@@ -165,8 +165,9 @@ TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
 }
 
 TEST_F(HeadlessRunTest, WrongOptionsPrintTheUsageLineAndExitWith2) {
-    for (const char* args : {"--bogus", "--frames", "--frames abc", "--mode 9", "--panel Gallery",
-                             "--update http://localhost/"}) {
+    for (const char* args :
+         {"--bogus", "--frames", "--frames abc", "--mode 9", "--panel", "--panel ../Gallery",
+          "--panel Gallery --autoplay", "--panel Gallery --headless", "--update http://localhost/"}) {
         GameRun run = RunGame(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << args;

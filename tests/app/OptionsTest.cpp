@@ -31,6 +31,11 @@ TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
     EXPECT_EQ(shot->screenshot, "s.png");
     EXPECT_EQ(*shot->mode, 3);
     EXPECT_FALSE(ParseOptions({"--screenshot", "s.png", "--autoplay", "--matches", "2"}, &error));
+    // A panel alone, in the window or as a picture.
+    auto panel = ParseOptions({"--panel", "Gallery_2", "--screenshot", "p.png", "--frames", "5"}, &error);
+    ASSERT_TRUE(panel) << error;
+    EXPECT_EQ(panel->panel, "Gallery_2");
+    EXPECT_EQ(*panel->frames, 5);
 }
 
 TEST(OptionsTest, OptionsNotGivenStayUnset) {
@@ -70,6 +75,15 @@ TEST(OptionsTest, RejectsWrongOptionsWithAReason) {
         {"--headless", "--window", "300x200"},
         {"--matches", "2"},
         {"--map", "0"},
+        // The name goes into a resource path, and a panel plays no match.
+        {"--panel"},
+        {"--panel", ""},
+        {"--panel", "../Gallery"},
+        {"--panel", "UI/Gallery"},
+        {"--panel", std::string(65, 'a')},
+        {"--panel", "Gallery", "--autoplay"},
+        {"--panel", "Gallery", "--map", "0"},
+        {"--panel", "Gallery", "--headless"},
     };
     for (const auto& args : bad) {
         std::string error;
