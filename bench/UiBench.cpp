@@ -10,6 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "framework/core/SceneSingleton.h"
+#include "framework/ui/PanelRoot.h"
+#include "framework/ui/UiManager.h"
+#include "framework/ui/UiPanel.h"
+#include "game/match/GameComponents.h"
+#include "host/content/ProjectSettings.h"
+#include "host/content/Resources.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/HostLog.h"
@@ -165,5 +172,95 @@ void BM_UiFrameRendered(benchmark::State& state) {
     Counters(state, s);
 }
 BENCHMARK(BM_UiFrameRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The widget gallery panel (content UI/Gallery) opened through the UI manager as the game
+// opens its screens: buttons, toggles, a slider, fills, a grid, a masked scrolling list and an
+// input field in Chinese and Latin. The same two figures as above.
+namespace {
+
+class Gallery {
+  public:
+    explicit Gallery(bool gl) {
+        setenv("LP_NUM_THREADS", "4", 0);
+        host::HostLog::SetStderrEnabled(false);
+        if (gl) {
+            context = host::OffscreenContext::Create(kW, kH, &error);
+            if (!context) return;
+        }
+        host::Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+        host::ProjectSettings::Load(host::Resources::ContentRoot() / "ProjectSettings");
+        Gulpan::RegisterGameComponents();
+        host::Screen::SetResolution(kW, kH);
+        engine = std::make_unique<host::Engine>();
+        host::RendererOptions options;
+        options.null = !gl;
+        renderer = &engine->AddSubsystem<host::Renderer>(options);
+        renderer->SetTargetSize(kW, kH);
+        if (context) renderer->SetTargetFramebuffer(context->framebuffer());
+        NembraEngine::UiManager::Instance()->Init();
+        NembraEngine::UiManager::SetSize({kW, kH});
+        NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::WinPanel();
+        NembraEngine::UiPanel* panel =
+            layer ? layer->NewChildPanel<NembraEngine::UiPanel>("UI/Gallery/GalleryPanel",
+                                                                NembraEngine::LoadType::Resources, {})
+                  : nullptr;
+        if (!panel) {
+            error = "the gallery panel did not open";
+            return;
+        }
+        panel->Show();
+        engine->Step(1.0f / 60.0f);  // layout, glyphs into the atlas
+        opened = true;
+    }
+    ~Gallery() {
+        // The UI manager's singletons and sizes outlive an engine: gone, so the next run
+        // builds them afresh.
+        NembraEngine::SceneSingletonBuffer::Clear();
+        NembraEngine::UiManager::FixedSize = {0, 0};
+        engine.reset();
+        context.reset();
+    }
+    Gallery(const Gallery&) = delete;
+    Gallery& operator=(const Gallery&) = delete;
+
+    std::unique_ptr<host::OffscreenContext> context;
+    std::unique_ptr<host::Engine> engine;
+    host::Renderer* renderer = nullptr;
+    std::string error;
+    bool opened = false;
+};
+
+void GalleryCounters(benchmark::State& state, const Gallery& g) {
+    const host::RenderStats& stats = g.renderer->Stats();
+    state.counters["ui_draw_calls"] = stats.uiDrawCalls;
+    state.counters["ui_triangles"] = stats.uiTriangles;
+}
+
+void BM_GalleryFrameBuild(benchmark::State& state) {
+    Gallery g(false);
+    if (!g.opened) {
+        state.SkipWithError(g.error.c_str());
+        return;
+    }
+    for (auto _ : state) g.engine->Step(1.0f / 60.0f);
+    GalleryCounters(state, g);
+}
+BENCHMARK(BM_GalleryFrameBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_GalleryFrameRendered(benchmark::State& state) {
+    Gallery g(true);
+    if (!g.opened) {
+        state.SkipWithError(g.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        g.engine->Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(g.context->ReadPixels());
+    }
+    GalleryCounters(state, g);
+}
+BENCHMARK(BM_GalleryFrameRendered)->Unit(benchmark::kMillisecond);
 
 }  // namespace
