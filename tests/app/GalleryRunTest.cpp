@@ -136,3 +136,14 @@ TEST_F(GalleryRunTest, APanelThatDoesNotExistExitsWith1AndOneLine) {
     EXPECT_NE(run.output.find("NoSuchScreen"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
+
+TEST_F(GalleryRunTest, InTheWindowThePanelShowsForTheFramesAskedAndLeavesOnlyTheLog) {
+    GameRun run = apptest::RunShell(fmt::format(
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy {} --data-dir {} --panel Gallery --frames 5 2>&1",
+        GULPAN_EXE, dir.string()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[window]"), std::string::npos) << run.output;
+    // A look at a screen plays nothing and keeps no profile.
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename(), "gulpan.log") << run.output;
+}
