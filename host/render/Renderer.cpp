@@ -21,6 +21,7 @@
 #include "host/physics/Rigidbody.h"
 #include "host/platform/Screen.h"
 #include "host/render/Camera.h"
+#include "host/render/GlProgram.h"
 #include "host/render/ImageEffect.h"
 #include "host/render/Material.h"
 #include "host/render/Mesh.h"
@@ -36,7 +37,6 @@ namespace {
 // --- shaders ---
 // Each source starts with its version line alone, so that a GLES 3.0 build swaps that line for
 // "#version 300 es" and keeps the rest.
-constexpr const char* kVersion = "#version 330 core\n";
 
 constexpr int kPoolWidth = 4096;
 
@@ -218,49 +218,9 @@ void main() {
 
 // --- GL helpers ---
 
-GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        *error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-// defines: lines put right after the version line.
 GLuint Link(const std::string& vs, const std::string& fs, std::string* error,
             const std::string& defines = "") {
-    GLuint v = Compile(GL_VERTEX_SHADER, kVersion + defines + vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, kVersion + defines + fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        *error = log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return gl::LinkProgram(vs, fs, error, defines);
 }
 
 struct Program {
@@ -416,7 +376,7 @@ struct Renderer::Impl {
     Target effectTargets[2];
     GLuint white = 0;
     std::unordered_map<uint64_t, GLuint> textures;  // by texture id
-    std::unique_ptr<UiRenderer> ui;  // the canvases over the cameras
+    std::unique_ptr<UiRenderer> ui;                 // the canvases over the cameras
 
     bool InitGl();
     void FreeGl();

@@ -15,6 +15,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/HostLog.h"
 #include "host/core/RectTransform.h"
+#include "host/render/GlProgram.h"
 #include "host/render/Texture.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
@@ -28,9 +29,8 @@ namespace host {
 namespace {
 
 // --- shader ---
-// The version line stands alone so that a GLES build can swap it.
-constexpr const char* kVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+// Without their version line: the program linker puts it first.
+constexpr const char* kVs = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -44,8 +44,7 @@ void main() {
 )";
 
 // uCoverage: the texture is a glyph page whose red channel is the coverage.
-constexpr const char* kFs = R"(#version 330 core
-precision mediump float;
+constexpr const char* kFs = R"(precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -57,22 +56,6 @@ void main() {
     oColor = vec4(c.rgb * c.a, c.a);
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        *error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 struct Vertex {
     float x, y, u, v;
@@ -225,25 +208,9 @@ struct UiRenderer::Impl {
 
 bool UiRenderer::Impl::InitGl() {
     std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVs, &error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFs, &error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    program = gl::LinkProgram(kVs, kFs, &error);
+    if (!program) {
         HostLog::Error("render: UI shader: " + error);
-        return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        HostLog::Error(std::string("render: UI shader: ") + log);
         return false;
     }
     uScreen = glGetUniformLocation(program, "uScreen");
