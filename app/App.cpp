@@ -201,17 +201,49 @@ int StartEngine(host::Engine& engine, host::AudioMode audio, bool render = false
     return StartUpStatus();
 }
 
+// --frames, else --seconds as whole frames of 1/60 s, else nothing.
+std::optional<long long> FrameBudget(const Options& options) {
+    if (options.frames) return *options.frames;
+    if (options.seconds) return static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
+    return std::nullopt;
+}
+
+// The offscreen picture of a screenshot run: 720 x 1280 or the --window size.
+struct Shot {
+    int width = 720, height = 1280;
+    std::unique_ptr<host::OffscreenContext> context;
+
+    // False, with the reason on standard error, when no offscreen context can be had.
+    bool Open(const Options& options) {
+        if (options.window) {
+            width = options.windowWidth;
+            height = options.windowHeight;
+        }
+        std::string error;
+        context = host::OffscreenContext::Create(width, height, &error);
+        if (!context)
+            std::fprintf(stderr, "gulpan: no offscreen GL context for the screenshot: %s\n", error.c_str());
+        return context != nullptr;
+    }
+    void Target(host::Renderer& renderer) const {
+        renderer.SetTargetFramebuffer(context->framebuffer());
+        renderer.SetTargetSize(width, height);
+    }
+    // The last frame as the PNG the options name; false with the reason on standard error.
+    bool Write(const Options& options) const {
+        std::string error;
+        if (host::Png::Write(options.screenshot, width, height, context->ReadPixels(), &error)) return true;
+        std::fprintf(stderr, "gulpan: %s\n", error.c_str());
+        return false;
+    }
+};
+
 int RunHeadless(const Options& options) {
     host::EngineOptions engineOptions;
     if (options.seed) engineOptions.seed = *options.seed;
     host::Engine engine(engineOptions);
     if (int status = StartEngine(engine, host::AudioMode::Null); status != 0) return status;
-    std::optional<long long> budget;
-    if (options.frames) {
-        budget = *options.frames;
-    } else if (options.seconds) {
-        budget = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
-    }
+    const std::optional<long long> budget = FrameBudget(options);
     if (options.autoplay) {
         // The frame that finishes the start-up's own scene load, so that it cannot replace
         // the first match's scene.
@@ -302,41 +334,28 @@ class WindowedMatches {
 // offscreen and written as a PNG. --frames or --seconds say how far into the match (240
 // frames by default), --window WxH the picture's size (720 x 1280 by default).
 int RunScreenshot(const Options& options) {
-    const int width = options.window ? options.windowWidth : 720;
-    const int height = options.window ? options.windowHeight : 1280;
-    std::string error;
-    std::unique_ptr<host::OffscreenContext> context = host::OffscreenContext::Create(width, height, &error);
-    if (!context) {
-        std::fprintf(stderr, "gulpan: no offscreen GL context for the screenshot: %s\n", error.c_str());
-        return 1;
-    }
+    Shot shot;
+    if (!shot.Open(options)) return 1;
     int status = 0;
     {
         host::EngineOptions engineOptions;
         if (options.seed) engineOptions.seed = *options.seed;
         host::Engine engine(engineOptions);
         if (status = StartEngine(engine, host::AudioMode::Null, true); status != 0) return status;
-        host::Renderer& renderer = *engine.Get<host::Renderer>();
-        renderer.SetTargetFramebuffer(context->framebuffer());
-        renderer.SetTargetSize(width, height);
+        shot.Target(*engine.Get<host::Renderer>());
         engine.Step(kFrameTime);
-        long long frames = 240;
-        if (options.frames) frames = *options.frames;
-        if (options.seconds) frames = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
+        const long long frames = FrameBudget(options).value_or(240);
         QuietMatchLog quiet;
         Gulpan::MatchRunner runner(engine);
         const int mapId = options.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
+        std::string error;
         if (!runner.Begin(options.mode.value_or(1), mapId, options.seed.value_or(1), 1, true, &error)) {
             std::fprintf(stderr, "gulpan: the match could not start: %s\n", error.c_str());
             return 1;
         }
         for (long long i = 0; i < frames && runner.Step(); ++i) {
         }
-        const std::vector<uint8_t> pixels = context->ReadPixels();
-        if (!host::Png::Write(options.screenshot, width, height, pixels, &error)) {
-            std::fprintf(stderr, "gulpan: %s\n", error.c_str());
-            status = 1;
-        }
+        if (!shot.Write(options)) status = 1;
         runner.End();
     }
     return status;
@@ -429,34 +448,22 @@ int OpenPanel(host::Engine& engine, const Options& options, host::AudioMode audi
 
 // The panel drawn offscreen after --frames frames (a few by default) and written as a PNG.
 int RunPanelScreenshot(const Options& options) {
-    const int width = options.window ? options.windowWidth : 720;
-    const int height = options.window ? options.windowHeight : 1280;
-    std::string error;
-    std::unique_ptr<host::OffscreenContext> context = host::OffscreenContext::Create(width, height, &error);
-    if (!context) {
-        std::fprintf(stderr, "gulpan: no offscreen GL context for the screenshot: %s\n", error.c_str());
-        return 1;
-    }
+    Shot shot;
+    if (!shot.Open(options)) return 1;
     host::EngineOptions engineOptions;
     if (options.seed) engineOptions.seed = *options.seed;
     host::Engine engine(engineOptions);
-    if (int status = OpenPanel(engine, options, host::AudioMode::Null, width, height); status != 0)
+    if (int status = OpenPanel(engine, options, host::AudioMode::Null, shot.width, shot.height); status != 0)
         return status;
     host::Renderer& renderer = *engine.Get<host::Renderer>();
-    renderer.SetTargetFramebuffer(context->framebuffer());
-    renderer.SetTargetSize(width, height);
-    long long frames = options.frames.value_or(kPanelFrames);
-    if (options.seconds) frames = static_cast<long long>(std::ceil(*options.seconds / kFrameTime - 1e-6));
+    shot.Target(renderer);
+    const long long frames = FrameBudget(options).value_or(kPanelFrames);
     for (long long i = 0; i < std::max(frames, 1LL); ++i) engine.Step(kFrameTime);
-    const std::vector<uint8_t> pixels = context->ReadPixels();
-    if (!host::Png::Write(options.screenshot, width, height, pixels, &error)) {
-        std::fprintf(stderr, "gulpan: %s\n", error.c_str());
-        return 1;
-    }
+    if (!shot.Write(options)) return 1;
     // What the last frame cost, for whoever keeps the screens cheap.
     const host::RenderStats& stats = renderer.Stats();
     std::fprintf(stdout, "panel %s: %dx%d, %d draw calls (%d UI), %d UI triangles\n", options.panel.c_str(),
-                 width, height, stats.drawCalls, stats.uiDrawCalls, stats.uiTriangles);
+                 shot.width, shot.height, stats.drawCalls, stats.uiDrawCalls, stats.uiTriangles);
     return 0;
 }
 
