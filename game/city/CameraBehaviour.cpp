@@ -1,6 +1,7 @@
 #include "game/city/CameraBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/match/Player.h"
 #include "game/match/PlayerPool.h"
@@ -35,7 +36,9 @@ void CameraBehaviour::LateUpdate() {
     const host::Vector3 to = player->transform()->position() + rayOffset - eye;
     const float distance = glm::length(to);
     if (!(distance > 1e-4f)) return;
-    const float reach = distance * std::clamp(distancePercent, 0.0f, 100.0f) / 100.0f;
+    // A bad share from content (NaN, negative) tests nothing rather than everything.
+    const float share = std::isfinite(distancePercent) ? std::clamp(distancePercent, 0.0f, 100.0f) : 0.0f;
+    const float reach = distance * share / 100.0f;
     for (const host::RaycastHit& hit : host::Physics::RaycastAll(
              eye, to / distance, reach, host::Physics::kDefaultRaycastLayers, host::QueryTriggers::Ignore)) {
         host::GameObject* obj = hit.collider ? hit.collider->gameObject() : nullptr;
@@ -76,7 +79,9 @@ void CameraBehaviour::OnDestroy() {
 void CameraBehaviour::MakeSeeThrough(host::GameObject* obj) {
     if (!obj) return;
     for (host::MeshRenderer* r : obj->GetComponentsInChildren<host::MeshRenderer>(true)) {
-        if (seeThrough_.count(r)) continue;
+        // Keyed by address: an entry whose renderer is gone belongs to an old object.
+        if (auto it = seeThrough_.find(r); it != seeThrough_.end() && it->second.renderer.Get() == r)
+            continue;
         const std::shared_ptr<host::Material>& m = r->material();
         seeThrough_[r] = Shown{host::Ref<host::MeshRenderer>(r), m->color()};
         m->SetShader(kSeeThroughShader);
@@ -89,6 +94,10 @@ void CameraBehaviour::MakeOpaque(host::GameObject* obj) {
     for (host::MeshRenderer* r : obj->GetComponentsInChildren<host::MeshRenderer>(true)) {
         auto it = seeThrough_.find(r);
         if (it == seeThrough_.end()) continue;
+        if (it->second.renderer.Get() != r) {
+            seeThrough_.erase(it);  // an old renderer's entry at a reused address
+            continue;
+        }
         const std::shared_ptr<host::Material>& m = r->material();
         m->SetShader(kOpaqueShader);
         // Its own colour back: a building once seen through must not stay tinted.

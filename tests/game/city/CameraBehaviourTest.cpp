@@ -1,10 +1,12 @@
 #include "game/city/CameraBehaviour.h"
 
+#include <limits>
+
+#include "game/match/HoleWorld.h"
 #include "game/match/Player.h"
 #include "host/core/Transform.h"
 #include "host/render/Material.h"
 #include "host/render/MeshRenderer.h"
-#include "game/match/HoleWorld.h"
 
 namespace {
 
@@ -73,4 +75,16 @@ TEST_F(CameraBehaviourTest, OnlyTheNearPartOfTheWayIsTestedAndAGoneBuildingIsFor
     host::Destroy(hiding);
     Run(0.1f);
     EXPECT_EQ(behaviour->HiddenCount(), 0u);
+}
+
+TEST_F(CameraBehaviourTest, ABadShareFromContentTestsNothing) {
+    host::GameObject* hiding = Tower("Hiding", {0, 0, -12});
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -5.0f}) {
+        behaviour->distancePercent = bad;
+        Run(0.1f);
+        EXPECT_EQ(MaterialOf(hiding).shader(), CameraBehaviour::kOpaqueShader) << bad;
+    }
+    behaviour->distancePercent = 80;
+    Run(0.1f);
+    EXPECT_EQ(MaterialOf(hiding).shader(), CameraBehaviour::kSeeThroughShader);
 }
