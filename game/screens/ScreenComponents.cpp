@@ -13,6 +13,10 @@ void RegisterScreenComponents() {
     host::ComponentRegistry::Register<::SUiPassEvent>("SUiPassEvent");
     host::ComponentRegistry::Register<TextFitter>("TextFitter");
     host::ComponentRegistry::Register<ScreenAdaptive>("ScreenAdaptive");
+    RegisterMenuScreens();
+    RegisterPlayScreens();
+    RegisterSettlementScreens();
+    RegisterTipsScreens();
 }
 
 }  // namespace Gulpan

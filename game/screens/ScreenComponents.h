@@ -3,4 +3,10 @@
 
 namespace Gulpan {
 void RegisterScreenComponents();
-}
+
+// Each screen family registers its own panels.
+void RegisterMenuScreens();
+void RegisterPlayScreens();
+void RegisterSettlementScreens();
+void RegisterTipsScreens();
+}  // namespace Gulpan
