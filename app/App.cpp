@@ -411,7 +411,9 @@ int RunWindowed(const Options& options) {
 // game's start scene, so a screen can be looked at alone.
 constexpr long long kPanelFrames = 3;
 
+// NAME is UI/NAME/NAMEPanel; a path such as UiTips/UiTipsNetPanel is taken under UI/ as it is.
 std::string PanelPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) return "UI/" + name;
     return fmt::format("UI/{}/{}Panel", name, name);
 }
 

@@ -95,11 +95,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.lang) || (o.lang != "zh" && o.lang != "en" && o.lang != "zh-TW"))
                 return fail("--lang is zh, en or zh-TW");
         } else if (a == "--panel") {
-            // The name becomes part of a resource path: letters, digits and '_' only.
+            // The name becomes part of a resource path: letters, digits and '_', with '/' only
+            // between names (a path under UI/), so it cannot climb out of the resources.
             if (!value(o.panel) || o.panel.empty() || o.panel.size() > 64 ||
                 o.panel.find_first_not_of(
-                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
-                return fail("--panel needs a panel name (letters, digits, '_')");
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_/") != std::string::npos ||
+                o.panel.front() == '/' || o.panel.back() == '/' || o.panel.find("//") != std::string::npos)
+                return fail("--panel needs a panel name (letters, digits, '_') or a path of them under UI/");
         } else {
             return fail(fmt::format("unknown option '{}'", a));
         }

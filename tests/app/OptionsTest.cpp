@@ -36,6 +36,10 @@ TEST(OptionsTest, ReadsEveryOptionOfTheCommandLine) {
     ASSERT_TRUE(panel) << error;
     EXPECT_EQ(panel->panel, "Gallery_2");
     EXPECT_EQ(*panel->frames, 5);
+    // A panel whose folder and name differ is given by its path under UI/.
+    auto byPath = ParseOptions({"--panel", "UIModeChoose/UiModelChoosePanel"}, &error);
+    ASSERT_TRUE(byPath) << error;
+    EXPECT_EQ(byPath->panel, "UIModeChoose/UiModelChoosePanel");
 }
 
 TEST(OptionsTest, OptionsNotGivenStayUnset) {
@@ -79,7 +83,9 @@ TEST(OptionsTest, RejectsWrongOptionsWithAReason) {
         {"--panel"},
         {"--panel", ""},
         {"--panel", "../Gallery"},
-        {"--panel", "UI/Gallery"},
+        {"--panel", "/Gallery"},
+        {"--panel", "UiTips//UiTipsNetPanel"},
+        {"--panel", "UiTips/"},
         {"--panel", std::string(65, 'a')},
         {"--panel", "Gallery", "--autoplay"},
         {"--panel", "Gallery", "--map", "0"},
