@@ -1,9 +1,20 @@
+#include "game/ads/AdsTips.h"
 #include "game/screens/ScreenComponents.h"
+#include "game/screens/tips/UiLoadingPanel.h"
+#include "game/screens/tips/UiTipsCoinPanel.h"
+#include "game/screens/tips/UiTipsNetPanel.h"
+#include "host/content/ComponentRegistry.h"
 
 namespace Gulpan {
 
 // Registers the panels of the tips layer and the small panels (tips, settings, loading, offers) with the
-// content registry.
-void RegisterTipsScreens() {}
+// content registry, and sends the ad logic's tips to the text tip.
+void RegisterTipsScreens() {
+    using host::ComponentRegistry;
+    ComponentRegistry::Register<UiLoadingPanel>("UiLoadingPanel");
+    ComponentRegistry::Register<UiTipsNetPanel>("UiTipsNetPanel");
+    ComponentRegistry::Register<UiTipsCoinPanel>("UiTipsCoinPanel");
+    AdsTips::SetNetTipOpener([](const std::string& text) { UiTipsNetPanel::Open(text); });
+}
 
 }  // namespace Gulpan
