@@ -1,8 +1,11 @@
 #include "game/ads/AdsTips.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/screens/tips/UiLoadingPanel.h"
+#include "game/screens/tips/UiSkinUnlockTipsPanel.h"
 #include "game/screens/tips/UiTipsCoinPanel.h"
 #include "game/screens/tips/UiTipsNetPanel.h"
+#include "game/screens/tips/UiTipsPanel.h"
+#include "game/screens/tips/UiUnlockMapPanel.h"
 #include "host/content/ComponentRegistry.h"
 
 namespace Gulpan {
@@ -14,6 +17,9 @@ void RegisterTipsScreens() {
     ComponentRegistry::Register<UiLoadingPanel>("UiLoadingPanel");
     ComponentRegistry::Register<UiTipsNetPanel>("UiTipsNetPanel");
     ComponentRegistry::Register<UiTipsCoinPanel>("UiTipsCoinPanel");
+    ComponentRegistry::Register<UiTipsPanel>("UiTipsPanel");
+    ComponentRegistry::Register<UiSkinUnlockTipsPanel>("UiSkinUnlockTipsPanel");
+    ComponentRegistry::Register<UiUnlockMapPanel>("UiUnlockMapPanel");
     AdsTips::SetNetTipOpener([](const std::string& text) { UiTipsNetPanel::Open(text); });
 }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <fstream>
+#include <vector>
 #include "framework/core/EventControl.h"
 #include "framework/core/SceneSingleton.h"
 #include "framework/ui/PanelRoot.h"
@@ -19,6 +21,7 @@
 #include "game/match/ConfigMgr.h"
 #include "game/match/GameComponents.h"
 #include "game/match/HoleDataMgr.h"
+#include "game/match/MatchTestSupport.h"
 #include "game/match/MultiLanguageMgr.h"
 #include "game/match/SoundManager.h"
 #include "host/audio/AudioSystem.h"
@@ -28,6 +31,9 @@
 #include "host/core/Random.h"
 #include "host/core/Transform.h"
 #include "host/input/Input.h"
+#include "host/platform/Application.h"
+#include "host/platform/Json.h"
+#include "host/platform/PlayerPrefs.h"
 #include "host/platform/Screen.h"
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
@@ -41,6 +47,8 @@ class TipsTest : public ::testing::Test {
   protected:
     TipsTest() : previousRoot_(host::Resources::ContentRoot()) {
         host::Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+        host::Application::SetPersistentDataPath(data_.Path());
+        host::PlayerPrefs::Reload();
         Gulpan::RegisterGameComponents();
         Gulpan::MultiLanguageMgr::LType = Gulpan::LanguageType::Chinese;
         Gulpan::MultiLanguageMgr::Init("Excel/language");
@@ -80,6 +88,22 @@ class TipsTest : public ::testing::Test {
         Frames(3);
     }
 
+    // Analytics lines written so far, as "name" or "name:arg0".
+    std::vector<std::string> Analytics() const {
+        std::vector<std::string> out;
+        std::ifstream in(host::NativeSdk::AnalyticsPath());
+        for (std::string line; std::getline(in, line);) {
+            auto json = host::ParseJson(line);
+            if (!json) continue;
+            std::string entry = (*json)["event"].get<std::string>();
+            const auto& args = (*json)["args"];
+            if (args.is_array() && !args.empty()) entry += ":" + args[0].dump();
+            out.push_back(entry);
+        }
+        return out;
+    }
+    const std::filesystem::path& DataFolder() const { return data_.Path(); }
+
     template <class T>
     T* OpenOn(NembraEngine::UiPanel* layer, const char* path) {
         return layer ? layer->NewChildPanel<T>(path, NembraEngine::LoadType::Resources, {}) : nullptr;
@@ -87,6 +111,7 @@ class TipsTest : public ::testing::Test {
     static bool Shown(const host::GameObject* o) { return o && o->activeInHierarchy(); }
     static bool Shown(const host::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 
+    matchtest::TempFolder data_;
     std::filesystem::path previousRoot_;
     testsupport::LogCapture log;
     host::Engine engine;
