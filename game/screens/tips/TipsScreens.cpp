@@ -1,5 +1,7 @@
 #include "game/ads/AdsTips.h"
 #include "game/screens/ScreenComponents.h"
+#include "game/screens/tips/PerformanceTest.h"
+#include "game/screens/tips/UISettingPanel.h"
 #include "game/screens/tips/UiLoadingPanel.h"
 #include "game/screens/tips/UiSkinUnlockTipsPanel.h"
 #include "game/screens/tips/UiTipsCoinPanel.h"
@@ -20,6 +22,10 @@ void RegisterTipsScreens() {
     ComponentRegistry::Register<UiTipsPanel>("UiTipsPanel");
     ComponentRegistry::Register<UiSkinUnlockTipsPanel>("UiSkinUnlockTipsPanel");
     ComponentRegistry::Register<UiUnlockMapPanel>("UiUnlockMapPanel");
+    ComponentRegistry::Register<UISettingPanel>("UISettingPanel");
+    ComponentRegistry::Register<PerformanceTest>("PerformanceTest")
+        .Field("mesh", &PerformanceTest::mesh)
+        .Field("mat", &PerformanceTest::mat);
     AdsTips::SetNetTipOpener([](const std::string& text) { UiTipsNetPanel::Open(text); });
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/core/Log.h"
+#include "framework/core/ObjectExtend.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/MultiLanguageMgr.h"
 #include "game/screens/tips/TipsBinding.h"

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/ObjectExtend.h"
 #include "game/screens/tips/TipsTestSupport.h"
 #include "game/screens/tips/UiSkinUnlockTipsPanel.h"
 #include "game/screens/tips/UiUnlockMapPanel.h"
+#include "host/ui/Image.h"
 #include "host/ui/Text.h"
 
 using Gulpan::UiSkinUnlockTipsPanel;
@@ -81,6 +83,12 @@ TEST_F(UiTipsPanelTest, TwoSkinUnlocksInARowAreAnnouncedOneAfterTheOther) {
     EXPECT_EQ(Analytics(), (std::vector<std::string>{"EventID:70000", "EventID:70000"}));
     EXPECT_TRUE(Shown(Notice()));
     EXPECT_EQ(NoticeName(), SkinName(7));
+    // The skin's own colour on its picture (skin 7 is "fa8c16").
+    host::Image* picture = NembraEngine::ObjectExtend::GetImageByName(Notice()->transform(), "Image_Skin");
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture->color.r, 0xfa / 255.0f, 1e-3f);
+    EXPECT_NEAR(picture->color.g, 0x8c / 255.0f, 1e-3f);
+    EXPECT_NEAR(picture->color.b, 0x16 / 255.0f, 1e-3f);
     EXPECT_FALSE(tips->isCanPlay);
     EXPECT_EQ(tips->unLockSkinBuffer, (std::vector<int>{7, 9}));
     // It drops in from 200 above.
