@@ -1,5 +1,7 @@
 #include "game/screens/tips/UiSkinUnlockTipsPanel.h"
 
+#include <cctype>
+#include <optional>
 #include <utility>
 
 #include "framework/core/Log.h"
@@ -7,7 +9,6 @@
 #include "game/match/ConfigMgr.h"
 #include "game/match/MultiLanguageMgr.h"
 #include "game/screens/tips/TipsBinding.h"
-#include "host/content/FieldCodec.h"
 #include "host/core/Transform.h"
 #include "host/tween/Tween.h"
 #include "host/ui/Image.h"
@@ -26,14 +27,29 @@ std::string Column(const CsvTable::Row& row, size_t i) {
     return i < row.size() ? row[i] : std::string();
 }
 
+// "rrggbb" from the table; none for anything else.
+std::optional<host::Color> HexColor(const std::string& hex) {
+    if (hex.size() != 6) return std::nullopt;
+    unsigned value = 0;
+    for (char c : hex) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                      : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return host::Color{((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f,
+                       (value & 0xff) / 255.0f, 1};
+}
+
 }  // namespace
 
 void UiSkinUnlockTipsPanel::Awake() {
     UiPanel::Awake();
-    if (HasControl("Image_Skin"))
-        SkinImage = Control<host::Image>("Image_Skin");
-    else
-        NembraEngine::Log::Error(name(), ": no child Image_Skin");
+    // "Image" is no control prefix: found by name.
+    SkinImage = NembraEngine::ObjectExtend::GetImageByName(transform(), "Image_Skin");
+    if (!SkinImage) NembraEngine::Log::Error(name(), ": no child Image_Skin");
     ContentLab = tips::Bind<host::Text>(*this, "Lab_Content");
     NameLab = tips::Bind<host::Text>(*this, "Lab_Name");
 }
@@ -46,9 +62,7 @@ void UiSkinUnlockTipsPanel::ShowSkinUnLockTips(int skinId, std::function<void()>
         return;
     }
     if (SkinImage) {
-        host::Color color;
-        if (host::fields::ParseColor(host::OrderedJson("#" + Column(*row, kColorColumn)), color, nullptr))
-            SkinImage->color = color;
+        if (auto color = HexColor(Column(*row, kColorColumn))) SkinImage->color = *color;
     }
     if (NameLab)
         NameLab->text =
