@@ -1,7 +1,10 @@
 #include "game/ads/AdsTips.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/screens/tips/PerformanceTest.h"
+#include "game/screens/tips/UIPlayerInfoPanel.h"
 #include "game/screens/tips/UISettingPanel.h"
+#include "game/screens/tips/UiAdvertisingPanel.h"
+#include "game/screens/tips/UiGiftCoinPanel.h"
 #include "game/screens/tips/UiLoadingPanel.h"
 #include "game/screens/tips/UiSkinUnlockTipsPanel.h"
 #include "game/screens/tips/UiTipsCoinPanel.h"
@@ -23,6 +26,9 @@ void RegisterTipsScreens() {
     ComponentRegistry::Register<UiSkinUnlockTipsPanel>("UiSkinUnlockTipsPanel");
     ComponentRegistry::Register<UiUnlockMapPanel>("UiUnlockMapPanel");
     ComponentRegistry::Register<UISettingPanel>("UISettingPanel");
+    ComponentRegistry::Register<UiGiftCoinPanel>("UiGiftCoinPanel");
+    ComponentRegistry::Register<UIPlayerInfoPanel>("UIPlayerInfoPanel");
+    ComponentRegistry::Register<UiAdvertisingPanel>("UiAdvertisingPanel");
     ComponentRegistry::Register<PerformanceTest>("PerformanceTest")
         .Field("mesh", &PerformanceTest::mesh)
         .Field("mat", &PerformanceTest::mat);
