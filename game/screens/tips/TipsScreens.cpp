@@ -5,7 +5,9 @@
 #include "game/screens/tips/UISettingPanel.h"
 #include "game/screens/tips/UiAdvertisingPanel.h"
 #include "game/screens/tips/UiGiftCoinPanel.h"
+#include "game/screens/tips/UiHoleAdsPanel.h"
 #include "game/screens/tips/UiLoadingPanel.h"
+#include "game/screens/tips/UiShareGamePanel.h"
 #include "game/screens/tips/UiSkinUnlockTipsPanel.h"
 #include "game/screens/tips/UiTipsCoinPanel.h"
 #include "game/screens/tips/UiTipsNetPanel.h"
@@ -29,6 +31,8 @@ void RegisterTipsScreens() {
     ComponentRegistry::Register<UiGiftCoinPanel>("UiGiftCoinPanel");
     ComponentRegistry::Register<UIPlayerInfoPanel>("UIPlayerInfoPanel");
     ComponentRegistry::Register<UiAdvertisingPanel>("UiAdvertisingPanel");
+    ComponentRegistry::Register<UiHoleAdsPanel>("UiHoleAdsPanel");
+    ComponentRegistry::Register<UiShareGamePanel>("UiShareGamePanel");
     ComponentRegistry::Register<PerformanceTest>("PerformanceTest")
         .Field("mesh", &PerformanceTest::mesh)
         .Field("mat", &PerformanceTest::mat);
