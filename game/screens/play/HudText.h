@@ -2,6 +2,7 @@
 // text id or child logs one line (once per id or name) and answers the empty value.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "framework/ui/UiComponent.h"
@@ -23,6 +24,9 @@ class HudText {
         }
         return owner->Control<T>(name);
     }
+    // The required count of a daily task type at its current level; none (logged once per type
+    // and level) when the tasks table has no such row or its count is not a whole number.
+    static std::optional<int> TaskTarget(int type);
     // A whole number written as C# writes a double by default: "12", "1.5", "0.07".
     static std::string Number(double value);
     // Forgets which ids and names were already reported (tests).

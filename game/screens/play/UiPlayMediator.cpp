@@ -138,7 +138,8 @@ void UiPlayMediator::ClockStep() {
         clock->text = fmt::format("<size=50>{}</size>", TimeStr(r));
     if (r <= 10) ShowBigNumber(r);
     if (r <= 0) {
-        if (CommonData::GameMode() == 3 && AdResrrentCount < 1 && SDKManager::Instance()->GetChannelName() != "vivo") {
+        if (CommonData::GameMode() == 3 && AdResrrentCount < 1 &&
+            SDKManager::Instance()->GetChannelName() != "vivo") {
             auto* offer =
                 panel->NewChildPanel<UiResurrectPanel>(kResurrectPath, NembraEngine::LoadType::Resources, {});
             if (!self) return;
@@ -361,13 +362,8 @@ void UiPlayMediator::IsRenWuComplete() {
     *times += 1;
     if (data.CurrRwLevels[4] != levelA && data.CurrRwLevels[4] != levelB) return;
     data.CurrRwCompletion[4] += 1;
-    std::optional<std::string> need = ConfigMgr::GetRwInfoCompleteByType(4);
-    if (!need) return;
-    try {
-        if (*times >= std::stoi(*need)) data.CurrRwLevelsOver[4] = 2;
-    } catch (const std::exception&) {
-        NembraEngine::Log::Warning("[hud] task type 4 has no whole required count: " + *need);
-    }
+    if (std::optional<int> need = HudText::TaskTarget(4); need && *times >= *need)
+        data.CurrRwLevelsOver[4] = 2;
 }
 
 }  // namespace Gulpan

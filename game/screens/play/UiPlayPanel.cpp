@@ -33,26 +33,6 @@ namespace Gulpan {
 using NembraEngine::EventControl;
 using NembraEngine::EventHandler;
 
-namespace {
-
-// A task's required count from the tasks table; none (logged by the table) when it is missing
-// or not a whole number.
-std::optional<int> RequiredCount(int type) {
-    std::optional<std::string> text = ConfigMgr::GetRwInfoCompleteByType(type);
-    if (!text) return std::nullopt;
-    try {
-        size_t used = 0;
-        const int n = std::stoi(*text, &used);
-        if (used == text->size()) return n;
-    } catch (const std::exception&) {
-    }
-    NembraEngine::Log::Warning("[hud] task type " + std::to_string(type) +
-                               " has no whole required count: " + *text);
-    return std::nullopt;
-}
-
-}  // namespace
-
 void UiPlayPanel::SetShown(host::Object* control, bool shown) {
     if (!control) return;
     if (auto* o = dynamic_cast<host::GameObject*>(control)) {
@@ -265,7 +245,7 @@ void UiPlayPanel::SpeedUpClicked() {
     host::Ref<UiPlayPanel> self(this);
     // Daily task: uses of the speed-up.
     data.CurrRwCompletion[3] += 1;
-    if (std::optional<int> need = RequiredCount(3);
+    if (std::optional<int> need = HudText::TaskTarget(3);
         need && data.CurrRwCompletion[3] >= *need && data.CurrRwLevelsOver[3] != 3)
         data.CurrRwLevelsOver[3] = 2;
 
