@@ -5,6 +5,7 @@
 #include "framework/core/EventControl.h"
 #include "game/screens/AnimMgr.h"
 #include "game/screens/play/HudText.h"
+#include "host/core/RectTransform.h"
 #include "host/core/Transform.h"
 #include "host/ui/Text.h"
 
@@ -17,7 +18,12 @@ void UiPlayGameStartPanel::Awake() {
 }
 
 void UiPlayGameStartPanel::Start() {
-    transform()->SetLocalPosition({0, 388, 0});
+    // Through the rect, so that a later layout of the panel's size keeps the place.
+    if (host::RectTransform* rect = host::RectTransform::Of(gameObject())) {
+        rect->SetAnchoredPosition({0, 388});
+    } else {
+        transform()->SetLocalPosition({0, 388, 0});
+    }
 }
 
 void UiPlayGameStartPanel::Step() {
