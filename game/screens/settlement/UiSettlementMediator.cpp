@@ -117,8 +117,8 @@ std::string UiSettlementMediator::Text(int id) {
     return MultiLanguageMgr::GetText(id);
 }
 
-std::optional<std::pair<int, int>> UiSettlementMediator::RewardRow(const CsvTable& table, const char* tableName,
-                                                                   int key) {
+std::optional<std::pair<int, int>> UiSettlementMediator::RewardRow(const CsvTable& table,
+                                                                   const char* tableName, int key) {
     const CsvTable::Row* row = table.Find(std::to_string(key));
     if (!row) {
         Log::Warning("[settlement] no row ", key, " in Excel/", tableName, "; nothing is paid");
@@ -211,7 +211,8 @@ void UiSettlementMediator::SurvivalRank() {
         const BasePlayer* killer = me && me->IsDead() ? me->AttAckPlayer.Get() : nullptr;
         if (killer) {
             std::string color = killer->HoleColor;
-            std::erase(color, ' ');
+            color.erase(0, color.find_first_not_of(' '));
+            color.erase(color.find_last_not_of(' ') + 1);
             SetText(KilledLab.Get(), Text(20010) + "<color=#" + color + "><size=36>" + killer->PlayerName +
                                          "</size></color>" + Text(20011));
             SetActive(KilledLab.Get(), true);
@@ -238,7 +239,8 @@ void UiSettlementMediator::PersonRank() {
     const BasePlayer* me = _mPlayer.Get();
     const int score = me ? me->Score : 0;
     // An empty map (no swallowable score at all) is no progress, never a division by zero.
-    float a = BuildingPool::Sum > 0 ? static_cast<float>(score) / static_cast<float>(BuildingPool::Sum) : 0.0f;
+    float a =
+        BuildingPool::Sum > 0 ? static_cast<float>(score) / static_cast<float>(BuildingPool::Sum) : 0.0f;
     if (!(a >= 0.0f)) a = 0.0f;
     a = std::min(a, 1.0f);
     if (a >= 0.95f) data.FinishSingleModel = AddCount(data.FinishSingleModel, 1);

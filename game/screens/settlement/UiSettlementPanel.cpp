@@ -50,9 +50,9 @@ int TimesFour(int value) {
 // The loading panel of the pop-up layer, made on first use.
 UiLoadingPanel* LoadingPanel() {
     NembraEngine::UiPanel* pop = NembraEngine::PanelRoot::PopPanel();
-    UiLoadingPanel* loading =
-        pop ? pop->NewChildPanel<UiLoadingPanel>(UiLoadingPanel::kResPath, NembraEngine::LoadType::Resources, {})
-            : nullptr;
+    UiLoadingPanel* loading = pop ? pop->NewChildPanel<UiLoadingPanel>(UiLoadingPanel::kResPath,
+                                                                       NembraEngine::LoadType::Resources, {})
+                                  : nullptr;
     if (!loading) Log::Error("[settlement] no loading panel in the pop-up layer; going on without it");
     return loading;
 }
@@ -226,7 +226,8 @@ void UiSettlementPanel::Show() {
     Invoke("ContinueEnlarge", 4.0f, [self] {
         UiSettlementPanel* panel = self.Get();
         if (!panel) return;
-        if (host::Button* button = panel->Btn_Continue.Get()) AnimMgr::Enlarge(button->transform(), 1.0f, 0.5f);
+        if (host::Button* button = panel->Btn_Continue.Get())
+            AnimMgr::Enlarge(button->transform(), 1.0f, 0.5f);
     });
 }
 
@@ -350,9 +351,9 @@ void UiSettlementPanel::OpenSkinShortcut() {
     Hide();
     if (!self) return;
     NembraEngine::UiPanel* win = NembraEngine::PanelRoot::WinPanel();
-    NembraEngine::UiPanel* award =
-        win ? win->NewChildPanel<NembraEngine::UiPanel>(kAwardPanelPath, NembraEngine::LoadType::Resources, {})
-            : nullptr;
+    NembraEngine::UiPanel* award = win ? win->NewChildPanel<NembraEngine::UiPanel>(
+                                             kAwardPanelPath, NembraEngine::LoadType::Resources, {})
+                                       : nullptr;
     if (award) {
         award->Show();
     } else {
