@@ -124,11 +124,12 @@ std::vector<fs::path> PackFolders(const fs::path& root, const fs::path& out, boo
     if (walkError)
         Log::Error(fmt::format("SVersionFile: cannot list {}: {}", root.string(), walkError.message()));
     // The output's own folders are not content when it lies inside the content root.
-    folders.erase(std::remove_if(folders.begin(), folders.end(),
-                                 [&](const fs::path& f) {
-                                     return fs::equivalent(f, out, error) || IsStrictlyInside(f, out);
-                                 }),
-                  folders.end());
+    if (IsStrictlyInside(out, root))
+        folders.erase(std::remove_if(folders.begin(), folders.end(),
+                                     [&](const fs::path& f) {
+                                         return fs::equivalent(f, out, error) || IsStrictlyInside(f, out);
+                                     }),
+                      folders.end());
     std::sort(folders.begin(), folders.end(), [&](const fs::path& a, const fs::path& b) {
         return a.lexically_relative(root).generic_string() < b.lexically_relative(root).generic_string();
     });
