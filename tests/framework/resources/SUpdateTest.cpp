@@ -64,8 +64,11 @@ TEST_F(SUpdateTest, AFirstUpdateFetchesEveryFileAndLeavesTheDeviceLikeTheServer)
                   SVersionFile::ReadConfigByPath(served / "config.txt")->Records())
             << folder;
     }
-    for (const auto& [rel, bytes] : UpdateWorld::Snapshot(w.Device()))
-        EXPECT_FALSE(rel.ends_with(".zip")) << rel << " stays after the clean-up";
+    // Every file in place and nothing else: no ".zip" after the clean-up, no temporary file.
+    EXPECT_EQ(archivetest::FilesBelow(w.Device()),
+              (std::set<std::string>{"Excel/config.txt", "Excel/names.csv", "Excel/score.csv",
+                                     "UI/config.txt", "UI/Gallery/config.txt", "UI/Gallery/GalleryPanel.json",
+                                     "config.txt", "root.bin", "version.txt"}));
 
     // The root folder's list is asked for with two slashes.
     EXPECT_EQ(w.RequestsEnding("/files//config.txt"), 1);
@@ -119,6 +122,20 @@ TEST_F(SUpdateTest, ADeviceCountAboveTheServersIsDownloadedAndADeviceOnlyFileIsL
     EXPECT_EQ(w.DeviceList("Excel").Find("names.csv.zip")->Count, 1);
     EXPECT_EQ(ReadBytes(w.Device() / "Excel/local.csv"), "mine");
     EXPECT_EQ(w.RequestsEnding("local.csv.zip"), 0);
+}
+
+TEST_F(SUpdateTest, FilesBelowHalfAKibMakeATotalOfZeroAndProgressStillGoesFromZeroToOne) {
+    fs::remove(w.content / "root.bin");
+    fs::remove_all(w.served.Path());
+    fs::create_directories(w.served.Path());
+    w.Pack();
+    ASSERT_TRUE(w.Check().value_or(false));
+    ASSERT_EQ(SUpdate::MaxDownSize, 0);
+    const auto reports = w.DownLoad();
+    ASSERT_GE(reports.size(), 2u);
+    for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_EQ(reports[i].progress, 0.0f) << i;
+    EXPECT_EQ(reports.back().progress, 1.0f);
+    EXPECT_TRUE(reports.back().finished);
 }
 
 TEST_F(SUpdateTest, ProgressIsSixtyPercentAfterTheFirstFileAndEightyHalfwayThroughTheSecond) {
