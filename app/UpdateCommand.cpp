@@ -36,9 +36,11 @@ std::string UpdateUrlOption(const std::string& text) {
     if (text.size() > 2048 || !(text.starts_with("http://") || text.starts_with("https://"))) return {};
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return {};
+    const size_t host = text.find("://") + 3;
     std::string url = text;
-    while (url.ends_with('/')) url.pop_back();
-    return url.find("://") + 3 < url.size() ? url : std::string();
+    while (url.size() > host && url.ends_with('/')) url.pop_back();
+    // A server name must follow the scheme.
+    return url.size() > host && url[host] != '/' ? url : std::string();
 }
 
 int RunUpdateCommand(const std::string& url) {
