@@ -101,8 +101,7 @@ struct SUpdateRun {
     }
 
     // The text at url, or nullopt after one error line naming what did not arrive.
-    static host::Routine Fetch(std::string url, size_t maxBytes, std::string what,
-                               std::optional<std::string>& out) {
+    host::Routine Fetch(std::string url, size_t maxBytes, std::string what, std::optional<std::string>& out) {
         auto request = host::WebRequest::Get(url, host::WebRequestOptions{maxBytes});
         while (!request->isDone()) co_await host::NextFrame{};
         if (!request->error().empty()) {
