@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/UpdateCommand.h"
 
 #include <stdlib.h>
 
@@ -565,6 +566,11 @@ int Main(int argc, char** argv) {
         }
     }
 
+    if (!options->update.empty()) {
+        const int status = RunUpdateCommand(options->update);
+        host::HostLog::CloseFile();
+        return status;
+    }
     if (!options->panel.empty()) {
         const int status =
             !options->screenshot.empty() ? RunPanelScreenshot(*options) : RunPanelWindowed(*options);
