@@ -446,7 +446,7 @@ class ScratchFolder {
   public:
     ScratchFolder() {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "gulpan-autoplay-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "gulpan-scratch-XXXXXX").string();
         if (!ec && mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchFolder() {
@@ -475,21 +475,25 @@ int Main(int argc, char** argv) {
 
     host::Resources::SetContentRoot(options->contentDir.empty() ? GULPAN_DEFAULT_CONTENT_DIR
                                                                 : options->contentDir);
-    // A bot's matches and a panel shown alone, without a data folder of their own, play on a
-    // fresh profile in a folder that goes away afterwards: a soak run never touches the player's
-    // profile, and every run of a seed starts from the same state.
+    // A bot's matches without a data folder of their own play on a fresh profile in a folder that
+    // goes away afterwards: a soak run never touches the player's profile, and every run of a seed
+    // starts from the same state. A panel shown alone always reads a scratch profile: a look at
+    // a screen keeps none (its log still goes to the data folder asked for).
+    const bool panel = !options->panel.empty();
     std::optional<ScratchFolder> scratch;
-    if ((options->autoplay || !options->screenshot.empty() || !options->panel.empty()) &&
-        options->dataDir.empty()) {
+    if (panel || ((options->autoplay || !options->screenshot.empty()) && options->dataDir.empty())) {
         scratch.emplace();
         if (scratch->path().empty()) {
-            std::fprintf(stderr, "gulpan: no temporary folder for the bot's profile could be made\n");
+            std::fprintf(stderr, "gulpan: no temporary folder for a scratch profile could be made\n");
             return 1;
         }
         host::Application::SetPersistentDataPath(scratch->path());
     }
-    if (!options->dataDir.empty()) host::Application::SetPersistentDataPath(options->dataDir);
-    host::HostLog::OpenFile(host::Application::PersistentDataPath() / "gulpan.log");
+    if (!options->dataDir.empty() && !panel) host::Application::SetPersistentDataPath(options->dataDir);
+    const std::filesystem::path logFolder = options->dataDir.empty()
+                                                ? host::Application::PersistentDataPath()
+                                                : std::filesystem::path(options->dataDir);
+    host::HostLog::OpenFile(logFolder / "gulpan.log");
     if (!options->lang.empty())
         host::Application::SetSystemLanguageOverride(host::LanguageFromOption(options->lang));
     host::ProjectSettings::Load(host::Resources::ContentRoot() / "ProjectSettings");
