@@ -100,7 +100,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             // between names (a path under UI/), so it cannot climb out of the resources.
             if (!value(o.panel) || o.panel.empty() || o.panel.size() > 64 ||
                 o.panel.find_first_not_of(
-                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_/") != std::string::npos ||
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_/") !=
+                    std::string::npos ||
                 o.panel.front() == '/' || o.panel.back() == '/' || o.panel.find("//") != std::string::npos)
                 return fail("--panel needs a panel name (letters, digits, '_') or a path of them under UI/");
         } else if (a == "--update") {
@@ -126,13 +127,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (o.headless) return fail("--panel is shown in the window or with --screenshot FILE");
         return o;
     }
-    // Which matches to play is the bot's business: without it these would do nothing. The
-    // window plays matches of a mode for the player too.
+    // Which matches to play is the bot's business: a player picks the mode on the menu, so
+    // without the bot these would do nothing.
     if (!o.screenshot.empty()) {
         // The picture is of one match the bot plays, at the --window size or 720 x 1280.
         if (o.matches) return fail("--screenshot takes one picture of one match: no --matches");
     } else if (!o.autoplay) {
-        if (o.mode && o.headless) return fail("--mode needs --autoplay");
+        if (o.mode) return fail("--mode needs --autoplay");
         if (o.matches) return fail("--matches needs --autoplay");
         if (o.map) return fail("--map needs --autoplay");
     }

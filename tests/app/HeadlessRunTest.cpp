@@ -50,6 +50,8 @@ TEST_F(HeadlessRunTest, AFirstStartRunsTheBootstrapAndWritesANewProfile) {
     GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 30 --lang en");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("GameStart Init"), std::string::npos) << run.output;
+    // The start-up opened the menu and the tips layer.
+    EXPECT_EQ(run.output.find("no screen"), std::string::npos) << run.output;
     // The start scene's GameScene takes the services package's loading panel and log away.
     EXPECT_NE(run.output.find("[services] loading panel hidden"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[services] on-screen log off"), std::string::npos) << run.output;
