@@ -13,6 +13,8 @@
 #include "host/core/RectTransform.h"
 #include "host/platform/Screen.h"
 #include "host/render/Camera.h"
+#include "host/render/ImageEffect.h"
+#include "host/render/Material.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/OffscreenContext.h"
 #include "host/render/Png.h"
@@ -758,6 +760,22 @@ TEST_F(WorldFixture, AMaskInWorldSpaceClipsToTheRectangleItCoversOnTheScreen) {
     EXPECT_GT(Count(250, 585, 355, 695, [](Rgba p) { return p.r == 255 && p.b == 255 && p.g == 0; }),
               100 * 100);
     EXPECT_EQ(Count(365, 585, 720, 695, [](Rgba p) { return p.r == 255 && p.b == 255; }), 0);
+}
+
+struct Greyer : Component, ImageEffect {
+    Material material{"Hidden/Grayscale"};
+    const Material* ImageEffectMaterial() override { return &material; }
+};
+
+TEST_F(WorldFixture, ACamerasImageEffectsTakeItsWorldLabelsWithTheScene) {
+    camera->gameObject()->AddComponent<Greyer>();
+    Frame();
+    // The green label comes out grey: drawn before the effect, inside the camera's picture.
+    const Rgba p = At(260, 600);
+    EXPECT_GT(p.g, 60);
+    EXPECT_NEAR(p.r, p.g, 2);
+    EXPECT_NEAR(p.b, p.g, 2);
+    EXPECT_EQ(LabelGreen(), 0);
 }
 
 TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {
