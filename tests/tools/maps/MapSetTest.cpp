@@ -67,14 +67,13 @@ TEST(MapSet, CommittedScenesAndPrefabsAreByteForByteWhatTheToolWritesToday) {
           "Resources/Prefabs/SceneCanvas.json", "Resources/Prefabs/Skins/Skin_0.json",
           "Resources/Prefabs/Skins/Skin_31.json", "Resources/Effect/tx/hole_0_jiasu_tx.json"})
         EXPECT_TRUE(written.count(must)) << must;
-    // Nothing stale lies beside them in the folders the tool owns, but for the screens' own
-    // hand-made prefabs.
-    const std::set<std::string> screens = {"Resources/Prefabs/FlapText.json"};
+    // Nothing stale lies beside them in the folders the tool owns, except the screens' own
+    // prefabs, made by hand where their code loads them.
+    for (const char* handMade : {"Resources/Prefabs/FlapText.json"}) written.insert(handMade);
     for (const char* folder : {"Resources/Prefabs", "Resources/Effect"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(GULPAN_CONTENT_DIR) / folder)) {
             if (!entry.is_regular_file()) continue;
             const std::string rel = fs::relative(entry.path(), GULPAN_CONTENT_DIR).generic_string();
-            if (screens.count(rel)) continue;
             EXPECT_TRUE(written.count(rel)) << rel << " is not written by the tool";
         }
     }
