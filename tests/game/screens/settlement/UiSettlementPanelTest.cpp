@@ -682,6 +682,8 @@ TEST_F(SettlementTest, AFailedVideoLeavesThePayoutAndTheButton) {
     AnswerVideos(host::PlatformServices::Outcome::Success);
     Tap(panel->Btn_LookAt.Get());
     EXPECT_EQ(Profile().CurCoin, 150);
+    // Every press sounds.
+    EXPECT_EQ(engine.Get<host::AudioSystem>()->Count(host::AudioEvent::Kind::OneShot, "tap_button"), 2);
 }
 
 TEST_F(SettlementTest, AVideoThatEndsAfterTheScreenWentGrantsNothing) {
