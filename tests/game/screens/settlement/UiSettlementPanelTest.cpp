@@ -337,6 +337,13 @@ TEST_F(SettlementTest, ClassicRowsShowTheSevenBestHolesTintedWithTheirSkins) {
     EXPECT_FALSE(Shown(panel->Tr_Mode->Find("3")));
     EXPECT_EQ(host::RectTransform::Of(panel->Img_Bg->gameObject())->sizeDelta(), host::Vector2(635, 532));
     EXPECT_FALSE(Shown(panel->Btn_Return.Get()));
+    // Every bound name appears once in the prefab.
+    EXPECT_EQ(log_.Count("UiComponent name is repeat"), 0);
+    for (const char* name :
+         {"Btn_LookAt", "Lab_beishu", "Btn_Continue", "Btn_Return", "Tr_Mode", "Img_Bg", "Obj_TipsCoinExp",
+          "Lab_Coin", "Lab_Exp", "Lab_BtnDesc", "Lab_Title", "Lab_Rank", "Lab_Xing", "Lab_Glod",
+          "Lab_IsKilled", "Lab_Progress", "Lab_Reward", "Slider_Progress", "Tr_ItemGrid"})
+        EXPECT_TRUE(panel->HasControl(name)) << name;
 }
 
 TEST_F(SettlementTest, ARobotNamedLikeThePlayerIsNotTakenForThePlayer) {
@@ -592,6 +599,10 @@ TEST_F(SettlementTest, TheMultiplierButtonIsOfferedWithAdsOnOrAfterTheSecondMatc
         ASSERT_TRUE(panel);
         EXPECT_EQ(Shown(panel->Btn_LookAt.Get()), c.shown) << c.adsConfig << " " << c.playedBefore;
         EXPECT_EQ(CountOf(Analytics(), "show_double"), c.shown ? 1 : 0);
+        if (c.shown) {
+            Frames(31);
+            EXPECT_NEAR(panel->Btn_LookAt->transform()->localScale().x, 1.2f, 0.001f);
+        }
         Close(panel);
     }
 }
