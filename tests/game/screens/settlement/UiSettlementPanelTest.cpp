@@ -429,6 +429,25 @@ TEST_F(SettlementTest, AMissingTextLogsOneLineAndTheScreenGoesOn) {
     EXPECT_EQ(loadedScenes_, std::vector<std::string>{"game"});
 }
 
+TEST_F(SettlementTest, WithoutThePlayersHoleNobodyIsPaidAndTheScreenStillLeaves) {
+    MakeRobot("甲", 500, 1);
+    MakeRobot("乙", 300, 2);
+    for (int mode : {1, 2}) {
+        UiSettlementPanel* panel = Open(mode);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(Profile().CurCoin, 0) << mode;
+        EXPECT_EQ(Profile().CurExp, 0) << mode;
+        Close(panel);
+    }
+    EXPECT_EQ(log_.Count("the pool has no player hole"), 2);
+    EXPECT_EQ(Profile().PlayGameCount, 2);
+    EXPECT_EQ(Profile().LastRank, 0);  // survival: no place
+    UiSettlementPanel* panel = Open(1);
+    Tap(panel->Btn_Continue.Get());
+    Frames(20);
+    EXPECT_EQ(loadedScenes_, std::vector<std::string>{"game"});
+}
+
 // --- survival --------------------------------------------------------------------------------
 
 TEST_F(SettlementTest, SurvivalWinPaysTheRowTimesOneAndAHalfAndHidesTheKillerLine) {
