@@ -27,6 +27,7 @@
 #include "game/match/LayerMgr.h"
 #include "game/match/Player.h"
 #include "game/screens/ScreenComponents.h"
+#include "game/screens/menu/ComingSoonPanels.h"
 #include "game/screens/settlement/UiSettlementMediator.h"
 #include "game/screens/tips/UiLoadingPanel.h"
 #include "host/core/RectTransform.h"
@@ -446,6 +447,21 @@ TEST_F(SettlementTest, WithoutThePlayersHoleNobodyIsPaidAndTheScreenStillLeaves)
     Tap(panel->Btn_Continue.Get());
     Frames(20);
     EXPECT_EQ(loadedScenes_, std::vector<std::string>{"game"});
+}
+
+TEST_F(SettlementTest, TheSkinShortcutOpensTheCapsuleDrawInItsResultMode) {
+    MakePlayer(100);
+    UiSettlementPanel* panel = Open(1);
+    ASSERT_TRUE(panel);
+    // The shipped layout leaves the shortcut out; a layout with one sends its press here.
+    host::GameObject* shortcut = host::GameObject::CreateWithRect("Btn_GetSkin", panel->transform());
+    panel->BtnClick(shortcut);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    auto* draw = dynamic_cast<UiAwardPanel*>(PanelRoot::WinPanel()->GetChildPanel("UiAwardPanel"));
+    ASSERT_TRUE(draw);
+    EXPECT_TRUE(draw->InResultMode());
+    EXPECT_TRUE(draw->gameObject()->activeSelf());
+    Frames(2);
 }
 
 // --- survival --------------------------------------------------------------------------------
