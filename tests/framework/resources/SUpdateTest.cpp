@@ -100,6 +100,15 @@ TEST_F(SUpdateTest, ASecondUpdateFetchesOnlyTheTwoChangedFiles) {
     EXPECT_EQ(w.DeviceList("Excel").Find("names.csv.zip")->Count, 1);
 }
 
+TEST_F(SUpdateTest, AFileNameUsedInTwoFoldersIsFetchedForBoth) {
+    WriteBytes(w.content / "UI/Gallery/names.csv", "id,name\n2,Gallery\n");
+    w.Pack();
+    ASSERT_TRUE(w.Update()) << SUpdate::Error;
+    EXPECT_EQ(ReadBytes(w.Device() / "Excel/names.csv"), "id,name\n1,Ada\n");
+    EXPECT_EQ(ReadBytes(w.Device() / "UI/Gallery/names.csv"), "id,name\n2,Gallery\n");
+    EXPECT_FALSE(w.Check().value_or(true)) << "both are current afterwards";
+}
+
 TEST_F(SUpdateTest, ADeviceCountAboveTheServersIsDownloadedAndADeviceOnlyFileIsLeftAlone) {
     ASSERT_TRUE(w.Update()) << SUpdate::Error;
     // The device claims a later revision of names.csv than the server has, and keeps a file of its own.
