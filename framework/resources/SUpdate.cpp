@@ -138,7 +138,7 @@ struct SUpdateRun {
         }
         SUpdate::_localVer = *local;
 
-        SFlieConfigMap device;
+        SFlieConfigMap device(true);
         const std::string streaming = SPathTools::GetPlatformStreamingAssetsPathDataPath();
         for (const std::string& folder : SUpdate::_localVer.Configs) {
             std::string why;
@@ -179,7 +179,7 @@ struct SUpdateRun {
         }
         SUpdate::_upVer = accepted;
 
-        SFlieConfigMap serverMap;
+        SFlieConfigMap serverMap(true);
         for (size_t i = 0; i < accepted.Configs.size(); ++i) {
             const std::string& folder = accepted.Configs[i];
             const std::string url = SUpdate::Url + "/" + folder + "/" + kListName;
