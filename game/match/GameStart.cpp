@@ -80,6 +80,10 @@ bool GameStart::RunStartUp() {
         at(2, "ConfigMgr.Init");
         ConfigMgr::Init();
         at(3, "HoleDataMgr.Init");
+        // Back from a match the profile in memory is newer than the file by up to a second (the
+        // menu saves once a second, the settlement has just paid): it is written first, so that
+        // reading the file gives back what was paid instead of losing it.
+        if (NembraEngine::UiManager::Existing()) HoleDataMgr::Save();
         HoleDataMgr::Init();
         at(4, "frame rate");
         host::Application::SetTargetFrameRate(60);
