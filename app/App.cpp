@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/MatchRecord.h"
 #include "app/ScreenBot.h"
+#include "app/UpdateCommand.h"
 
 #include <stdlib.h>
 
@@ -506,6 +507,11 @@ int Main(int argc, char** argv) {
         }
     }
 
+    if (!options->update.empty()) {
+        const int status = RunUpdateCommand(options->update);
+        host::HostLog::CloseFile();
+        return status;
+    }
     if (!options->panel.empty()) {
         const int status =
             !options->screenshot.empty() ? RunPanelScreenshot(*options) : RunPanelWindowed(*options);

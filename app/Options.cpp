@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/App.h"
+#include "app/UpdateCommand.h"
 #include "host/platform/Window.h"
 
 namespace gulpan::app {
@@ -30,7 +31,7 @@ const char* UsageLine() {
     return "usage: gulpan [--headless] [--data-dir DIR] [--content DIR] [--seed N] [--frames N | --seconds "
            "S] "
            "[--autoplay] [--mode 1|2|3] [--map ID] [--matches K] [--screenshot FILE] [--window WxH] "
-           "[--lang zh|en|zh-TW] [--panel NAME]";
+           "[--lang zh|en|zh-TW] [--panel NAME] [--update URL]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -103,12 +104,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                     std::string::npos ||
                 o.panel.front() == '/' || o.panel.back() == '/' || o.panel.find("//") != std::string::npos)
                 return fail("--panel needs a panel name (letters, digits, '_') or a path of them under UI/");
+        } else if (a == "--update") {
+            if (!value(v) || (o.update = UpdateUrlOption(v)).empty())
+                return fail("--update needs the server's http:// or https:// URL");
         } else {
             return fail(fmt::format("unknown option '{}'", a));
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
     if (o.window && o.headless) return fail("--window and --headless exclude each other");
+    if (!o.update.empty()) {
+        // The update runs alone, on the data folder (and content) given.
+        if (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() || !o.screenshot.empty() || o.window ||
+            o.frames || o.seconds)
+            return fail("--update runs the content update alone: only --data-dir, --content, --headless and --lang");
+        return o;
+    }
     if (!o.panel.empty()) {
         // A panel on its own plays no match.
         if (o.autoplay || o.mode || o.map || o.matches)

@@ -3,7 +3,9 @@
 // bar and a popup canvas on top: about 100 images and 30 texts, Latin and Chinese. The CPU
 // work of building the frame's batches (the renderer without GL: meshes, glyph layout,
 // batching) and a whole frame drawn on Mesa's llvmpipe offscreen. LP_NUM_THREADS is pinned to
-// 4 unless set. Counters: ui_draw_calls, ui_triangles, images, texts.
+// 4 unless set. Counters: ui_draw_calls, ui_triangles, images, texts. The "/1" runs draw the
+// same screen with the generated atlas's sprites (nine-sliced panels and buttons, icons)
+// instead of plain colours.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,13 +38,14 @@ constexpr int kW = 720, kH = 1280;
 
 class Screenful {
   public:
-    explicit Screenful(bool gl) {
+    Screenful(bool gl, bool sprites) : sprites_(sprites) {
         setenv("LP_NUM_THREADS", "4", 0);
         host::HostLog::SetStderrEnabled(false);
         if (gl) {
             context = host::OffscreenContext::Create(kW, kH, &error);
             if (!context) return;
         }
+        host::Resources::SetContentRoot(GULPAN_CONTENT_DIR);
         host::Screen::SetResolution(kW, kH);
         engine = std::make_unique<host::Engine>();
         host::RendererOptions options;
@@ -70,6 +73,7 @@ class Screenful {
 
   private:
     host::GameObject* root = nullptr;
+    bool sprites_ = false;
 
     host::GameObject* Box(host::Rect r, host::GameObject* parent) {
         host::GameObject* o = host::GameObject::CreateWithRect("Box", parent->transform());
@@ -80,9 +84,16 @@ class Screenful {
         host::RectTransform::Of(o)->SetLayout(layout);
         return o;
     }
-    host::Image* Picture(host::Rect r, host::Color c, host::GameObject* parent) {
+    // A plain colour, or with sprites on the atlas sprite named (nine-sliced when asked).
+    host::Image* Picture(host::Rect r, host::Color c, host::GameObject* parent, const char* sprite = nullptr,
+                         bool sliced = false) {
         auto* image = Box(r, parent)->AddComponent<host::Image>();
         image->color = c;
+        if (sprites_ && sprite) {
+            image->sprite = std::string("Atlas/GulpanAtlas#") + sprite;
+            image->color = {1, 1, 1, 1};
+            if (sliced) image->type = host::ImageType::Sliced;
+        }
         ++images;
         return image;
     }
@@ -102,41 +113,43 @@ class Screenful {
 
     void Build() {
         root = Canvas("Screen", 0);
-        host::GameObject* bar = Picture({0, 1160, 720, 120}, {1, 0.75f, 0.2f, 1}, root)->gameObject();
+        host::GameObject* bar =
+            Picture({0, 1160, 720, 120}, {1, 0.75f, 0.2f, 1}, root, "PanelWhite", true)->gameObject();
         Label({20, 20, 400, 80}, "关卡 12  Level 12", 40, bar)->bold = true;
-        Picture({560, 30, 60, 60}, {1, 0.85f, 0.1f, 1}, bar);  // coin
+        Picture({560, 30, 60, 60}, {1, 0.85f, 0.1f, 1}, bar, "Coin");
         Label({620, 30, 90, 60}, "1280", 32, bar);
         // The list, clipped to its area.
         host::GameObject* view = Box({20, 260, 680, 880}, root);
         view->AddComponent<host::RectMask2D>();
-        Picture({0, 0, 680, 880}, {1, 1, 1, 0.8f}, view);
+        Picture({0, 0, 680, 880}, {1, 1, 1, 0.8f}, view, "PanelWhite", true);
         for (int i = 0; i < 24; ++i) {
-            host::GameObject* row =
-                Picture({10, 780.0f - static_cast<float>(i) * 90, 660, 84}, {0.95f, 0.95f, 1, 1}, view)
-                    ->gameObject();
-            Picture({8, 8, 68, 68}, {0.3f, 0.6f, 1, 1}, row);
-            Picture({580, 22, 40, 40}, {1, 0.3f, 0.3f, 1}, row);
-            Picture({530, 22, 40, 40}, {1, 0.85f, 0.1f, 1}, row);
+            host::GameObject* row = Picture({10, 780.0f - static_cast<float>(i) * 90, 660, 84},
+                                            {0.95f, 0.95f, 1, 1}, view, "PanelInset", true)
+                                        ->gameObject();
+            Picture({8, 8, 68, 68}, {0.3f, 0.6f, 1, 1}, row, i % 2 ? "Trophy" : "Medal");
+            Picture({580, 22, 40, 40}, {1, 0.3f, 0.3f, 1}, row, "Badge");
+            Picture({530, 22, 40, 40}, {1, 0.85f, 0.1f, 1}, row, "Coin");
             Label({90, 0, 480, 84},
                   "玩家 Player " + std::to_string(i + 1) + "  得分 " + std::to_string(1000 - i * 37), 28,
                   row);
         }
-        host::Image* ring = Picture({300, 150, 120, 120}, {0.2f, 0.9f, 0.4f, 1}, root);
+        host::Image* ring = Picture({300, 150, 120, 120}, {0.2f, 0.9f, 0.4f, 1}, root, "ExpRing");
         ring->type = host::ImageType::Filled;
         ring->SetFillAmount(0.7f);
         for (int i = 0; i < 3; ++i) {
-            host::GameObject* button =
-                Picture({30.0f + static_cast<float>(i) * 230, 40, 200, 90}, {1, 0.6f, 0.1f, 1}, root)
-                    ->gameObject();
+            host::GameObject* button = Picture({30.0f + static_cast<float>(i) * 230, 40, 200, 90},
+                                               {1, 0.6f, 0.1f, 1}, root, "ButtonPrimary", true)
+                                           ->gameObject();
             Label({0, 0, 200, 90}, i == 0 ? "开始" : i == 1 ? "Shop" : "设置", 36, button)->bold = true;
         }
         // A popup over it all, on its own canvas.
         host::GameObject* popup = Canvas("Popup", 10);
-        host::GameObject* panel = Picture({110, 400, 500, 360}, {1, 1, 1, 1}, popup)->gameObject();
-        Picture({0, 300, 500, 60}, {0.3f, 0.6f, 1, 1}, panel);
+        host::GameObject* panel =
+            Picture({110, 400, 500, 360}, {1, 1, 1, 1}, popup, "PanelWhite", true)->gameObject();
+        Picture({0, 300, 500, 60}, {0.3f, 0.6f, 1, 1}, panel, "Ribbon", true);
         Label({0, 300, 500, 60}, "恭喜 Congratulations", 32, panel);
         Label({20, 100, 460, 180}, "你吞下了整座城市！ You swallowed the whole city!", 30, panel);
-        Picture({150, 20, 200, 70}, {1, 0.6f, 0.1f, 1}, panel);
+        Picture({150, 20, 200, 70}, {1, 0.6f, 0.1f, 1}, panel, "ButtonGreen", true);
         Label({150, 20, 200, 70}, "OK", 32, panel);
     }
 };
@@ -151,16 +164,16 @@ void Counters(benchmark::State& state, const Screenful& s) {
 
 // The CPU side alone: meshes, glyph layout and batching, no GL.
 void BM_UiFrameBuild(benchmark::State& state) {
-    Screenful s(false);
+    Screenful s(false, state.range(0) != 0);
     for (auto _ : state) s.engine->Step(1.0f / 60.0f);
     Counters(state, s);
 }
-BENCHMARK(BM_UiFrameBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiFrameBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole frame drawn offscreen (the camera's clear and the canvases); the picture is read
 // back each time so that the GL work is waited for (the read-back is in the figure).
 void BM_UiFrameRendered(benchmark::State& state) {
-    Screenful s(true);
+    Screenful s(true, state.range(0) != 0);
     if (!s.context) {
         state.SkipWithError(s.error.c_str());
         return;
@@ -171,7 +184,7 @@ void BM_UiFrameRendered(benchmark::State& state) {
     }
     Counters(state, s);
 }
-BENCHMARK(BM_UiFrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

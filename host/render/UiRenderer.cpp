@@ -119,9 +119,10 @@ struct Batch {
     size_t first = 0, count = 0;  // indices
 };
 
-// Sprites small enough share pages, with their edge pixels repeated around them so that
-// filtering never reaches a neighbour.
-constexpr int kSpritePage = 2048, kSpriteMax = 512, kSpritePad = 2, kSpritePages = 8;
+// Pictures small enough share pages, with their edge pixels repeated around them so that
+// filtering never reaches a neighbour. A generated atlas (1024 a side) fits whole, so its
+// sprites batch with the colour-only images.
+constexpr int kSpritePage = 2048, kSpriteMax = 1024, kSpritePad = 2, kSpritePages = 8;
 
 struct SpriteSlot {
     int page = -1;
@@ -197,8 +198,10 @@ struct UiRenderer::Impl {
     Element& Begin(const Source& source, const Clip& clip);
     void Cover(Element& e, size_t fromVertex);
     void Flush();
-    void EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture, const Clip& clip,
-                  float alpha);
+    // frame: the part of the picture the mesh's uvs span (a sprite of an atlas), or nullptr
+    // for the whole of it.
+    void EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture, const SpriteFrame* frame,
+                  const Clip& clip, float alpha);
     void EmitText(const Text& text, const Clip& clip, float alpha);
 
     void Submit(int width, int height, unsigned framebuffer);
@@ -419,7 +422,7 @@ void UiRenderer::Impl::Flush() {
 }
 
 void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture,
-                                const Clip& clip, float alpha) {
+                                const SpriteFrame* frame, const Clip& clip, float alpha) {
     if (mesh.indices.empty()) return;
     const RectTransform* rect = g.rectTransform();
     if (!rect) return;
@@ -448,9 +451,25 @@ void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Text
         dv = static_cast<float>(slot.h) / kSpritePage;
         atlas = true;
     }
+    // An atlas sprite's uvs span its own rect of the picture (top row first, like the picture),
+    // clamped so that they never reach a neighbour.
+    bool part = false;
+    float su = 0, sv = 0, sw = 1, sh = 1;
+    if (texture && frame && !frame->whole && texture->width() > 0 && texture->height() > 0) {
+        const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+        su = std::clamp(static_cast<float>(frame->x), 0.0f, tw) / tw;
+        sv = std::clamp(static_cast<float>(frame->y), 0.0f, th) / th;
+        sw = std::clamp(static_cast<float>(frame->w), 0.0f, tw) / tw;
+        sh = std::clamp(static_cast<float>(frame->h), 0.0f, th) / th;
+        part = true;
+    }
     for (const UiVertex& v : mesh.vertices) {
         const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
         float tu = v.uv.x, tv = flip ? 1 - v.uv.y : v.uv.y;
+        if (part) {
+            tu = su + std::clamp(tu, 0.0f, 1.0f) * sw;
+            tv = sv + std::clamp(tv, 0.0f, 1.0f) * sh;
+        }
         // A packed picture cannot repeat: its uvs stay on its own pixels.
         if (atlas) {
             tu = u0 + std::clamp(tu, 0.0f, 1.0f) * du;
@@ -528,11 +547,12 @@ void UiRenderer::Impl::Walk(Transform* t, Clip clip, float alpha) {
         for (int i = 0; i < graphicCount; ++i) {
             const Graphic* g = graphics[i];
             if (auto* image = dynamic_cast<const Image*>(g)) {
-                const Texture* tex = image->activeSprite().empty() ? nullptr : Picture(image->activeSprite());
-                EmitMesh(*image, image->BuildMesh(), tex, clip, alpha);
+                const SpriteFrame& frame = image->frame();
+                const Texture* tex = frame.picture.empty() ? nullptr : Picture(frame.picture);
+                EmitMesh(*image, image->BuildMesh(), tex, &frame, clip, alpha);
             } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {
                 const Texture* tex = raw->texture.empty() ? nullptr : Picture(raw->texture);
-                EmitMesh(*raw, raw->BuildMesh(), tex, clip, alpha);
+                EmitMesh(*raw, raw->BuildMesh(), tex, nullptr, clip, alpha);
             } else if (auto* text = dynamic_cast<const Text*>(g)) {
                 EmitText(*text, clip, alpha);
             }

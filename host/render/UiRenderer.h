@@ -1,8 +1,9 @@
 // Draws the screen-space canvases over the cameras' picture: root canvases by sorting order
 // (equal orders in the order they came on), each tree in hierarchy order. Images, raw images
 // and texts become one vertex list per frame in screen pixels, drawn in as few calls as the
-// textures allow: pictures up to 512 pixels a side share sprite atlas pages (colour-only
-// images sample a white patch there), glyphs sample their font's atlas page (one channel,
+// textures allow: pictures up to 1024 pixels a side share sprite atlas pages (colour-only
+// images sample a white patch there, a generated atlas goes in whole and its named sprites
+// draw their rect of it), glyphs sample their font's atlas page (one channel,
 // uploaded again when the atlas changes), larger pictures and render textures their own
 // texture. Graphics that do not overlap are regrouped across the hierarchy so that those on
 // one texture draw together; what overlaps keeps its order. Colours are straight alpha in,

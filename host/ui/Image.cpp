@@ -68,11 +68,33 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
+const SpriteFrame& Image::frame() const {
+    const std::string& name = activeSprite();
+    if (!frameKnown_ || frameName_ != name) {
+        frame_ = name.empty() ? SpriteFrame{} : ui::ResolveSprite(name);
+        frameName_ = name;
+        frameKnown_ = true;
+    }
+    return frame_;
+}
+
+Vector2 Image::nativeSize() const {
+    const SpriteFrame& f = frame();
+    if (f.size.x > 0 && f.size.y > 0) return f.size;
+    return spriteSize;
+}
+
+Vector4 Image::sliceBorder() const {
+    const bool own = border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0;
+    return own ? border : frame().border;
+}
+
 void Image::SetNativeSize() {
     auto* rt = rectTransform();
-    if (!rt || !(spriteSize.x > 0) || !(spriteSize.y > 0)) return;
+    const Vector2 size = nativeSize();
+    if (!rt || !(size.x > 0) || !(size.y > 0)) return;
     rt->SetAnchorMax(rt->anchorMin());
-    rt->SetSizeDelta(spriteSize);
+    rt->SetSizeDelta(size);
 }
 
 UiMesh Image::BuildMesh() const {
@@ -81,8 +103,9 @@ UiMesh Image::BuildMesh() const {
     if (!rt) return mesh;
     Rect r = rt->rect();
     const Color c = drawColor();
-    if (preserveAspect && spriteSize.x > 0 && spriteSize.y > 0 && r.width > 0 && r.height > 0) {
-        const float aspect = spriteSize.x / spriteSize.y;
+    const Vector2 size = nativeSize();
+    if (preserveAspect && size.x > 0 && size.y > 0 && r.width > 0 && r.height > 0) {
+        const float aspect = size.x / size.y;
         if (r.width / r.height > aspect) {
             const float w = r.height * aspect;
             r.x += (r.width - w) * 0.5f;
@@ -93,15 +116,15 @@ UiMesh Image::BuildMesh() const {
             r.height = h;
         }
     }
-    if (type == ImageType::Sliced && spriteSize.x > 0 && spriteSize.y > 0) {
+    if (type == ImageType::Sliced && size.x > 0 && size.y > 0) {
         // Borders keep their pixel size; they shrink together when the rect is smaller.
-        Vector4 b = glm::max(border, Vector4(0));
+        Vector4 b = glm::max(sliceBorder(), Vector4(0));
         const float sx = b.x + b.z > r.width ? r.width / (b.x + b.z) : 1;
         const float sy = b.y + b.w > r.height ? r.height / (b.y + b.w) : 1;
         const float xs[4] = {r.x, r.x + b.x * sx, r.x + r.width - b.z * sx, r.x + r.width};
         const float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
-        const float us[4] = {0, b.x / spriteSize.x, 1 - b.z / spriteSize.x, 1};
-        const float vs[4] = {0, b.y / spriteSize.y, 1 - b.w / spriteSize.y, 1};
+        const float us[4] = {0, b.x / size.x, 1 - b.z / size.x, 1};
+        const float vs[4] = {0, b.y / size.y, 1 - b.w / size.y, 1};
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
                 if (i == 1 && j == 1 && !fillCenter) continue;

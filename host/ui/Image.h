@@ -1,7 +1,8 @@
-// A UI picture: a sprite (a resource path) or a plain colour, drawn whole, nine-sliced or
-// filled in part (the experience ring, a countdown dial); a raw image shows a texture (a
-// render target, a video) with its own uv rectangle. Both build their mesh on the CPU here;
-// drawing it belongs to the UI renderer.
+// A UI picture: a sprite (a picture's resource path, or "Atlas/X#Name" for a sprite of a
+// generated atlas, SpriteAtlas.h) or a plain colour, drawn whole, nine-sliced or filled in part
+// (the experience ring, a countdown dial); a raw image shows a texture (a render target, a
+// video) with its own uv rectangle. Both build their mesh on the CPU here, uvs over the sprite
+// alone; drawing it belongs to the UI renderer.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/content/FieldCodec.h"
 #include "host/core/Math.h"
 #include "host/ui/Graphic.h"
+#include "host/ui/SpriteAtlas.h"
 
 namespace host {
 
@@ -42,12 +44,18 @@ class Image : public Graphic {
     bool fillClockwise = true;
     bool fillCenter = true;
     bool preserveAspect = false;
-    // Nine-slice borders in sprite pixels: left, bottom, right, top.
+    // Nine-slice borders in sprite units: left, bottom, right, top. All zero takes an atlas
+    // sprite's own.
     Vector4 border{0, 0, 0, 0};
-    // The sprite's size in pixels, known once it is loaded (content may give it).
+    // A picture's size in pixels (content gives it); an atlas sprite knows its own.
     Vector2 spriteSize{0, 0};
 
     const std::string& activeSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
+    // What the active sprite stands for, looked up once per name.
+    const SpriteFrame& frame() const;
+    // The sprite's native size (zero when unknown) and the borders a sliced image keeps.
+    Vector2 nativeSize() const;
+    Vector4 sliceBorder() const;
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);  // clamped to 0..1; NaN counts as 0
 
@@ -58,6 +66,9 @@ class Image : public Graphic {
 
   private:
     float fillAmount_ = 1;
+    mutable std::string frameName_;
+    mutable SpriteFrame frame_;
+    mutable bool frameKnown_ = false;
 };
 
 class RawImage : public Graphic {

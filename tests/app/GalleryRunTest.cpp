@@ -56,6 +56,13 @@ class GalleryRunTest : public ::testing::Test {
             }
         return n;
     }
+    template <class F>
+    int CountWhere(Box box, F pass) const {
+        int n = 0;
+        for (int y = box.y; y < box.y + box.h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x) n += pass(At(x, y)) ? 1 : 0;
+        return n;
+    }
     // Dark text pixels in the box.
     int Ink(Box box) const {
         int n = 0;
@@ -71,10 +78,8 @@ class GalleryRunTest : public ::testing::Test {
     host::Picture picture;
 };
 
-constexpr Rgb kOrange{0xFF, 0xA7, 0x26};
-constexpr Rgb kSky{0x4F, 0xC3, 0xF7};
-constexpr Rgb kBoxGrey{0xE0, 0xD6, 0xC8};
-constexpr Rgb kCream{0xFF, 0xF4, 0xE0};
+constexpr Rgb kCream{0xFF, 0xF4, 0xE0};  // the panel's background
+constexpr Rgb kInset{0xEE, 0xF1, 0xF6};  // the atlas's pale inset
 
 }  // namespace
 
@@ -106,19 +111,32 @@ TEST_F(GalleryRunTest, TheGalleryDrawsBothScriptsItsButtonsOneToggleOnAndClipsIt
     EXPECT_GT(Ink({40 + 40, 150, 130, 100}), 300) << "开始游戏";
     EXPECT_GT(Ink({40 + 190, 150, 100, 100}), 150) << "Play";
 
-    // The primary button is warm orange, the secondary sky blue, away from their labels.
-    const Box primaryEdge{44, 154, 30, 92}, secondaryEdge{374, 154, 30, 92};
-    EXPECT_EQ(CountNear(primaryEdge, kOrange, 6), primaryEdge.w * primaryEdge.h);
-    EXPECT_EQ(CountNear(secondaryEdge, kSky, 6), secondaryEdge.w * secondaryEdge.h);
+    // The buttons are the atlas's nine-sliced pictures: rounded (their corners show the
+    // background), the primary warm yellow-orange, the secondary sky blue with its white
+    // settings icon, away from their labels.
+    EXPECT_EQ(CountNear({40, 150, 3, 3}, kCream, 2), 9) << "the primary's rounded corner";
+    EXPECT_EQ(CountNear({347, 150, 3, 3}, kCream, 2), 9);
+    EXPECT_EQ(CountNear({370, 150, 3, 3}, kCream, 2), 9) << "the secondary's rounded corner";
+    EXPECT_EQ(CountWhere({60, 170, 15, 60},
+                         [](Rgb p) { return p.r >= 250 && p.g >= 165 && p.g <= 200 && p.b <= 60; }),
+              15 * 60);
+    EXPECT_EQ(CountWhere({376, 170, 10, 60}, [](Rgb p) { return p.r <= 110 && p.g >= 160 && p.b >= 230; }),
+              10 * 60);
+    EXPECT_GT(CountNear({388, 170, 56, 56}, {255, 255, 255}, 4), 600) << "the settings icon";
 
-    // The toggle group shows exactly one check mark: the first toggle's.
+    // The toggle group shows exactly one check mark (an orange tick over the first box); the
+    // other boxes show their pale inset.
+    auto tick = [](Rgb p) { return p.r >= 240 && p.g >= 120 && p.g <= 160 && p.b <= 40; };
     int on = 0;
     for (int i = 0; i < 3; ++i) {
-        const Box mark{40 + i * 216 + 24, 275 + 27, 16, 16};
-        const bool checked = CountNear(mark, kOrange, 6) == mark.w * mark.h;
-        EXPECT_TRUE(checked || CountNear(mark, kBoxGrey, 6) == mark.w * mark.h) << "toggle " << i;
+        const Box box{40 + i * 216 + 10, 286, 44, 44};
+        const bool checked = CountWhere(box, tick) > 250;
         if (checked) ++on;
         EXPECT_EQ(checked, i == 0) << "toggle " << i;
+        if (!checked) {
+            EXPECT_EQ(CountWhere(box, tick), 0) << "toggle " << i;
+            EXPECT_EQ(CountNear({box.x + 12, box.y + 12, 20, 20}, kInset, 2), 400) << "toggle " << i;
+        }
     }
     EXPECT_EQ(on, 1);
 

@@ -169,7 +169,7 @@ TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
 TEST_F(HeadlessRunTest, WrongOptionsPrintTheUsageLineAndExitWith2) {
     for (const char* args :
          {"--bogus", "--frames", "--frames abc", "--mode 9", "--panel", "--panel ../Gallery",
-          "--panel Gallery --autoplay", "--panel Gallery --headless", "--update http://localhost/"}) {
+          "--panel Gallery --autoplay", "--panel Gallery --headless", "--update ftp://localhost/"}) {
         GameRun run = RunGame(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << args;

@@ -19,7 +19,9 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/Mask.h"
+#include "host/ui/SpriteAtlas.h"
 #include "host/ui/Text.h"
+#include "support/LogCapture.h"
 
 using namespace host;
 
@@ -485,7 +487,7 @@ TEST_F(SpriteFixture, DifferentSpritesAndColourImagesShareOneDrawWithoutBleeding
 }
 
 TEST_F(SpriteFixture, ALargePictureDrawsFromItsOwnTexture) {
-    Halves("big", 1024, {255, 0, 0, 255}, {0, 0, 255, 255});
+    Halves("big", 1100, {255, 0, 0, 255}, {0, 0, 255, 255});
     Halves("small", 8, {0, 255, 0, 255}, {0, 255, 0, 255});
     Picture({0, 0, 720, 640}, {1, 1, 1, 1})->sprite = "ui/big";
     Picture({0, 700, 100, 100}, {1, 1, 1, 1})->sprite = "ui/small";
@@ -494,6 +496,168 @@ TEST_F(SpriteFixture, ALargePictureDrawsFromItsOwnTexture) {
     EXPECT_TRUE(Near(At(360, 40), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(At(50, 750), {0, 255, 0, 255}));
     EXPECT_EQ(renderer->Stats().uiDrawCalls, 2);
+}
+
+// The game's own atlas, read back beside the screen to compare pixels.
+struct AtlasFixture : UiFixture {
+    host::Picture sheet;
+    void SetUp() override {
+        UiFixture::SetUp();
+        Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+        std::string error;
+        auto png =
+            Png::Read(std::filesystem::path(GULPAN_CONTENT_DIR) / "Resources/Atlas/GulpanAtlas.png", &error);
+        ASSERT_TRUE(png) << error;
+        sheet = std::move(*png);
+    }
+    static SpriteFrame Sprite(const std::string& name) {
+        return ui::ResolveSprite("Atlas/GulpanAtlas#" + name);
+    }
+    Image* Icon(Rect r, const std::string& name, Color color = {1, 1, 1, 1}) {
+        Image* image = Picture(r, color);
+        image->sprite = "Atlas/GulpanAtlas#" + name;
+        return image;
+    }
+    Rgba Texel(int x, int y) const {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(sheet.width) + static_cast<size_t>(x)) * 4;
+        return {sheet.rgba[i], sheet.rgba[i + 1], sheet.rgba[i + 2], sheet.rgba[i + 3]};
+    }
+    // A texel tinted and blended over black, as the renderer draws it.
+    static Rgba OverBlack(Rgba t, Color tint) {
+        const float a = static_cast<float>(t.a) / 255.0f * tint.a;
+        auto ch = [a](int c, float k) {
+            return static_cast<int>(std::lround(static_cast<float>(c) * k * a));
+        };
+        return {ch(t.r, tint.r), ch(t.g, tint.g), ch(t.b, tint.b), 255};
+    }
+    // Screen pixels of the box at (x0, y0) that show the sprite's texels one to one (rows from
+    // the bottom on the screen, from the top in the atlas), where `drawn` says the sprite shows;
+    // elsewhere the black background must stay.
+    template <class F>
+    int Matching(const SpriteFrame& f, int x0, int y0, Color tint, F drawn) const {
+        int n = 0;
+        for (int j = 0; j < f.h; ++j)
+            for (int i = 0; i < f.w; ++i) {
+                const Rgba want =
+                    drawn(i, j) ? OverBlack(Texel(f.x + i, f.y + f.h - 1 - j), tint) : Rgba{0, 0, 0, 255};
+                n += Near(At(x0 + i, y0 + j), want, 2) ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+TEST_F(AtlasFixture, AnAtlasIconDrawnAtItsPixelSizeShowsExactlyTheAtlasPixelsTintedByItsColour) {
+    const SpriteFrame coin = Sprite("Coin"), check = Sprite("Check");
+    ASSERT_FALSE(coin.whole);
+    Icon({100, 100, static_cast<float>(coin.w), static_cast<float>(coin.h)}, "Coin");
+    const Color red{1, 0, 0, 1};
+    Icon({300, 100, static_cast<float>(check.w), static_cast<float>(check.h)}, "Check", red);
+    Frame();
+    auto everywhere = [](int, int) { return true; };
+    EXPECT_EQ(Matching(coin, 100, 100, {1, 1, 1, 1}, everywhere), coin.w * coin.h);
+    EXPECT_EQ(Matching(check, 300, 100, red, everywhere), check.w * check.h);
+    // The white check mark really is there, tinted: a good share of it is bright red.
+    EXPECT_GT(Count(300, 100, 300 + check.w, 100 + check.h, [](Rgba p) { return p.r > 200 && p.g == 0; }),
+              check.w * check.h / 10);
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);
+}
+
+TEST_F(AtlasFixture, FillsAndPreserveAspectWorkOnTheSpritesOwnRect) {
+    const SpriteFrame bar = Sprite("BarFill"), coin = Sprite("Coin");
+    const float bw = static_cast<float>(bar.w), bh = static_cast<float>(bar.h);
+    const float cw = static_cast<float>(coin.w), ch = static_cast<float>(coin.h);
+    Image* half = Icon({50, 100, bw, bh}, "BarFill");
+    half->type = ImageType::Filled;
+    half->fillMethod = FillMethod::Horizontal;
+    half->SetFillAmount(0.5f);
+    Image* quarter = Icon({200, 100, cw, ch}, "Coin");
+    quarter->type = ImageType::Filled;
+    quarter->fillMethod = FillMethod::Radial360;
+    quarter->fillOrigin = 2;  // from the top, clockwise: the upper-right quarter
+    quarter->SetFillAmount(0.25f);
+    // Twice as wide as the coin: it keeps its shape in the middle.
+    Image* kept = Icon({350, 100, 2 * cw, ch}, "Coin");
+    kept->preserveAspect = true;
+    Frame();
+    EXPECT_EQ(Matching(bar, 50, 100, {1, 1, 1, 1}, [&](int i, int) { return i < bar.w / 2; }), bar.w * bar.h);
+    // The pie's edges cut pixels in part; away from them each quarter is all or nothing.
+    const int cx = coin.w / 2, cy = coin.h / 2;
+    EXPECT_GE(Matching(coin, 200, 100, {1, 1, 1, 1}, [&](int i, int j) { return i >= cx && j >= cy; }),
+              coin.w * coin.h - coin.w - coin.h);
+    EXPECT_EQ(Matching(coin, 350 + coin.w / 2, 100, {1, 1, 1, 1}, [](int, int) { return true; }),
+              coin.w * coin.h);
+    EXPECT_EQ(Count(350, 100, 350 + coin.w / 2, 100 + coin.h, Black), coin.w / 2 * coin.h);
+    EXPECT_EQ(Count(350 + coin.w * 3 / 2, 100, 350 + 2 * coin.w, 100 + coin.h, Black), coin.w / 2 * coin.h);
+}
+
+TEST_F(AtlasFixture, ANineSlicedButtonKeepsItsCornersAtAnySize) {
+    const SpriteFrame button = Sprite("ButtonPrimary");
+    ASSERT_GT(button.border.x, 0);
+    // The border in screen pixels (the canvas is not scaled here): 2 atlas pixels each.
+    const int left = static_cast<int>(button.border.x), bottom = static_cast<int>(button.border.y);
+    const int right = static_cast<int>(button.border.z), top = static_cast<int>(button.border.w);
+    const Rect sizes[] = {{40, 40, 200, 100}, {40, 300, 640, 300}, {300, 700, 90, 80}};
+    for (const Rect& r : sizes) {
+        Image* b = Icon(r, "ButtonPrimary");
+        b->type = ImageType::Sliced;
+    }
+    Frame();
+    // Each corner pixel is the 2 x 2 atlas texels under it, filtered: straight colour averaged,
+    // then blended by the averaged alpha.
+    auto corner = [&](int sx, int sy, int tx, int ty) {
+        Rgba sum{0, 0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+                const Rgba t = Texel(tx + dx, ty + dy);
+                sum = {sum.r + t.r, sum.g + t.g, sum.b + t.b, sum.a + t.a};
+            }
+        const Rgba want = OverBlack({sum.r / 4, sum.g / 4, sum.b / 4, sum.a / 4}, {1, 1, 1, 1});
+        return Near(At(sx, sy), want, 3);
+    };
+    for (const Rect& r : sizes) {
+        const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+        const int x1 = x0 + static_cast<int>(r.width), y1 = y0 + static_cast<int>(r.height);
+        int good = 0;
+        for (int j = 0; j < bottom; ++j)
+            for (int i = 0; i < left; ++i)
+                good += corner(x0 + i, y0 + j, button.x + 2 * i, button.y + button.h - 2 - 2 * j) ? 1 : 0;
+        for (int j = 0; j < top; ++j)
+            for (int i = 0; i < right; ++i)
+                good +=
+                    corner(x1 - 1 - i, y1 - 1 - j, button.x + button.w - 2 - 2 * i, button.y + 2 * j) ? 1 : 0;
+        EXPECT_EQ(good, left * bottom + right * top) << r.width << " x " << r.height;
+        // Rounded: the very corner is empty, the middle is the button's warm colour.
+        EXPECT_TRUE(Black(At(x0, y0))) << r.width;
+        const Rgba middle = At((x0 + x1) / 2, (y0 + y1) / 2);
+        EXPECT_TRUE(middle.r > 200 && middle.b < 120)
+            << r.width << ": " << middle.r << "," << middle.g << "," << middle.b;
+    }
+}
+
+TEST_F(AtlasFixture, AtlasSpritesAndColourImagesDrawInOneCall) {
+    const char* names[] = {"Coin", "Star", "Gem", "Settings", "ButtonGreen", "PanelWhite", "Check", "Lock"};
+    // Overlapping and alternating, so only a shared texture lets them batch.
+    for (int i = 0; i < 32; ++i) {
+        Image* image = Picture({static_cast<float>(20 + 20 * i), 200, 60, 60},
+                               {1, static_cast<float>(i % 4) / 4.0f, 0.5f, 1});
+        if (i % 2 == 0) {
+            image->sprite = std::string("Atlas/GulpanAtlas#") + names[(i / 2) % 8];
+            image->type = i % 4 == 0 ? ImageType::Sliced : ImageType::Simple;
+        }
+    }
+    Frame();
+    EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);
+    EXPECT_FALSE(Black(At(45, 230)));
+}
+
+TEST_F(AtlasFixture, AMissingSpriteNameDrawsTheColourAndLogsOneLine) {
+    testsupport::LogCapture log;
+    Image* image = Icon({100, 100, 120, 80}, "NoSuchSprite", {0, 1, 0, 1});
+    image->type = ImageType::Sliced;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(Count(100, 100, 220, 180, Green), 120 * 80);
+    EXPECT_EQ(log.Count("NoSuchSprite"), 1);
 }
 
 TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {

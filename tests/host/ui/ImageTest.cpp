@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
+#include "host/content/Resources.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "support/LogCapture.h"
 
 using namespace host;
 
@@ -122,4 +127,92 @@ TEST(ImageTest, NativeSizeTakesTheSpritesPixels) {
     raw->SetNativeSize();
     EXPECT_EQ(raw->rectTransform()->rect().size(), Vector2(200, 200));
     EXPECT_EQ(raw->BuildMesh().vertices[2].uv, Vector2(0.5f, 1));
+}
+
+namespace {
+
+// An atlas index "Atlas/Sheet" in a content folder of its own: at scale 2, so each sprite's
+// native size is half its pixels.
+struct AtlasImage : ::testing::Test {
+    std::filesystem::path root;
+    std::unique_ptr<ImageWorld> w;
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() / ("gulpan-image-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "Resources" / "Atlas");
+        std::ofstream(root / "Resources" / "Atlas" / "SheetSprites.json") << R"({
+ "image": "Sheet.png", "width": 256, "height": 256, "scale": 2,
+ "sprites": {
+  "Panel": {"x": 0, "y": 0, "w": 80, "h": 40, "border": [20, 10, 20, 10]},
+  "Icon": {"x": 100, "y": 0, "w": 64, "h": 32},
+  "Pressed": {"x": 100, "y": 100, "w": 40, "h": 40}
+ }})";
+        Resources::SetContentRoot(root);
+        Resources::ClearCache();
+        w = std::make_unique<ImageWorld>();
+    }
+    void TearDown() override {
+        w.reset();
+        Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+        Resources::ClearCache();
+        std::filesystem::remove_all(root);
+    }
+};
+
+}  // namespace
+
+TEST_F(AtlasImage, AnAtlasSpriteSetsItsNativeSizeAtHalfItsPixels) {
+    RectTransform* rt = RectTransform::Of(w->object);
+    w->image->sprite = "Atlas/Sheet#Icon";
+    w->image->spriteSize = {999, 999};  // a picture's content size does not hide the index's
+    w->image->SetNativeSize();
+    EXPECT_EQ(rt->rect().size(), Vector2(32, 16));
+    // A pressed picture named the same way takes over, size and all.
+    w->image->overrideSprite = "Atlas/Sheet#Pressed";
+    w->image->SetNativeSize();
+    EXPECT_EQ(rt->rect().size(), Vector2(20, 20));
+    EXPECT_EQ(w->image->frame().y, 100);
+    w->image->overrideSprite.clear();
+    EXPECT_EQ(w->image->frame().y, 0);
+}
+
+TEST_F(AtlasImage, ASlicedAtlasSpriteKeepsTheIndexBordersUnlessTheImageGivesItsOwn) {
+    w->image->sprite = "Atlas/Sheet#Panel";  // native 40 x 20, borders 10, 5, 10, 5
+    w->image->type = ImageType::Sliced;
+    UiMesh m = w->image->BuildMesh();
+    ASSERT_EQ(m.vertices.size(), 9u * 4u);
+    // The lower-left piece keeps the border's size; its uvs reach a quarter across, a quarter up.
+    EXPECT_EQ(m.vertices[0].position, Vector2(-100, -50));
+    EXPECT_EQ(m.vertices[2].position, Vector2(-90, -45));
+    EXPECT_FLOAT_EQ(m.vertices[2].uv.x, 0.25f);
+    EXPECT_FLOAT_EQ(m.vertices[2].uv.y, 0.25f);
+    EXPECT_FLOAT_EQ(Area(m), 200 * 100);
+    w->image->border = {4, 4, 4, 4};
+    m = w->image->BuildMesh();
+    EXPECT_EQ(m.vertices[2].position, Vector2(-96, -46));
+    EXPECT_FLOAT_EQ(m.vertices[2].uv.x, 0.1f);
+}
+
+TEST_F(AtlasImage, PreserveAspectKeepsTheSpritesShapeInsideTheRect) {
+    w->image->sprite = "Atlas/Sheet#Pressed";  // square
+    w->image->preserveAspect = true;
+    EXPECT_EQ(Bounds(w->image->BuildMesh()), (Rect{-50, -50, 100, 100}));
+    w->image->sprite = "Atlas/Sheet#Icon";  // 2 : 1, as the rect
+    EXPECT_EQ(Bounds(w->image->BuildMesh()), (Rect{-100, -50, 200, 100}));
+}
+
+TEST_F(AtlasImage, AMissingSpriteDrawsItsColourOverTheRectAndLogsOnce) {
+    testsupport::LogCapture log;
+    w->image->sprite = "Atlas/Sheet#NoSuchIcon";
+    w->image->type = ImageType::Sliced;
+    w->image->color = {0.2f, 0.4f, 0.6f, 1};
+    for (int i = 0; i < 5; ++i) {
+        UiMesh m = w->image->BuildMesh();
+        ASSERT_EQ(m.vertices.size(), 4u);
+        EXPECT_EQ(Bounds(m), (Rect{-100, -50, 200, 100}));
+        EXPECT_EQ(m.vertices[0].color, w->image->color);
+        EXPECT_TRUE(w->image->frame().picture.empty());
+    }
+    w->image->SetNativeSize();
+    EXPECT_EQ(RectTransform::Of(w->object)->rect().size(), Vector2(200, 100)) << "no size to take";
+    EXPECT_EQ(log.Count("NoSuchIcon"), 1);
 }

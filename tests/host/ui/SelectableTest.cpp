@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/content/Resources.h"
+#include "host/ui/SpriteAtlas.h"
 #include "host/ui/UiWorld.h"
 
 using namespace host;
@@ -81,4 +83,21 @@ TEST(SelectableTest, ASpriteSwapShowsTheStatesPicture) {
     EXPECT_EQ(w.image->activeSprite(), "UI/btn_yellow_down");
     w.Release({150, 150});
     EXPECT_EQ(w.image->activeSprite(), "UI/btn_yellow") << "no selected picture: the own one";
+}
+
+TEST(SelectableTest, ASpriteSwapBetweenAtlasSpritesDrawsThePressedSpritesRect) {
+    Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+    ButtonWorld w;
+    w.button->transition = Transition::SpriteSwap;
+    w.image->sprite = "Atlas/GulpanAtlas#ButtonPrimary";
+    w.button->spriteState.pressedSprite = "Atlas/GulpanAtlas#ButtonGrey";
+    const SpriteFrame normal = ui::ResolveSprite(w.image->sprite);
+    const SpriteFrame pressed = ui::ResolveSprite(w.button->spriteState.pressedSprite);
+    ASSERT_NE(normal.x, pressed.x);
+    EXPECT_EQ(w.image->frame().x, normal.x);
+    w.Hold({150, 150});
+    EXPECT_EQ(w.image->frame().x, pressed.x);
+    EXPECT_EQ(w.image->frame().picture, "Atlas/GulpanAtlas");
+    w.Release({150, 150});
+    EXPECT_EQ(w.image->frame().x, normal.x);
 }
