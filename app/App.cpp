@@ -20,6 +20,7 @@
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
 #include "framework/ui/UiPanel.h"
+#include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/GameComponents.h"
 #include "game/match/GameStart.h"
@@ -366,6 +367,8 @@ int OpenPanel(host::Engine& engine, const Options& options, host::AudioMode audi
         Gulpan::MultiLanguageMgr::Init("Excel/language");
         Gulpan::ConfigMgr::Init();
         Gulpan::HoleDataMgr::Init();
+        // The mode the profile plays, as the menu sets it when it opens.
+        Gulpan::CommonData::SetGameMode(Gulpan::HoleDataMgr::UserData.GameModel);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gulpan: the panel needs the tables, which could not be read: %s\n", e.what());
         return 1;

@@ -21,17 +21,10 @@
 #include "game/match/MultiLanguageMgr.h"
 #include "game/match/SceneMgr.h"
 #include "game/match/TimeTools.h"
+#include "game/screens/tips/UiTipsPanel.h"
 #include "host/content/Resources.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
-
-// The tips layer's manager has no prefab: its class is named here.
-#if __has_include("game/screens/tips/UiTipsPanel.h")
-#include "game/screens/tips/UiTipsPanel.h"
-using TipsLayerPanel = Gulpan::UiTipsPanel;
-#else
-using TipsLayerPanel = NembraEngine::UiPanel;
-#endif
 
 namespace Gulpan {
 
@@ -112,7 +105,8 @@ bool GameStart::RunStartUp() {
         // The menu's class comes with its prefab.
         OpenScreen<NembraEngine::UiPanel>(NembraEngine::PanelRoot::WinPanel(), kMenuPath);
         at(13, "tips layer");
-        OpenScreen<TipsLayerPanel>(NembraEngine::PanelRoot::TipsPanel(), kTipsPath);
+        // The tips layer's manager has no prefab: its class is named here.
+        OpenScreen<UiTipsPanel>(NembraEngine::PanelRoot::TipsPanel(), kTipsPath);
         at(14, "map scene");
         const std::string mapKey = std::to_string(HoleDataMgr::UserData.CurMapId);
         const CsvTable::Row* row = ConfigMgr::ScenesConfig.Find(mapKey);

@@ -21,6 +21,7 @@
 #include "game/match/GameComponents.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/TimeTools.h"
+#include "game/screens/tips/UiTipsPanel.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Scene.h"
@@ -423,6 +424,7 @@ TEST_F(StartUpTest, WithoutTheMenusPrefabTheStartUpSaysSoOnceAndStillReachesTheM
     NembraEngine::UiPanel* tips = Cached(NembraEngine::PanelRoot::TipsPanel(), "UiTipsPanel");
     ASSERT_NE(tips, nullptr);
     EXPECT_TRUE(tips->gameObject()->activeSelf());
+    EXPECT_NE(dynamic_cast<Gulpan::UiTipsPanel*>(tips), nullptr) << "the layer's manager class";
 }
 
 TEST_F(StartUpTest, TheMenuOpensShownOnTheWindowLayerAndARepeatedStartUpShowsTheSameOneAgain) {
