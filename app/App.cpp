@@ -1,9 +1,11 @@
 #include "app/App.h"
+#include "app/MatchRecord.h"
+#include "app/ScreenBot.h"
+#include "app/UpdateCommand.h"
 
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,22 +13,17 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "framework/core/Log.h"
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
 #include "framework/ui/UiPanel.h"
-#include "game/match/AutoPilot.h"
-#include "game/match/BasePlayer.h"
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/GameComponents.h"
 #include "game/match/GameStart.h"
 #include "game/match/HoleDataMgr.h"
-#include "game/match/MatchRunner.h"
-#include "game/match/PlayerPool.h"
-#include "game/match/SoundManager.h"
+#include "game/match/MultiLanguageMgr.h"
 #include "host/audio/AudioSystem.h"
 #include "host/content/Bundle.h"
 #include "host/content/ContentSceneLoader.h"
@@ -44,6 +41,7 @@
 #include "host/render/OffscreenContext.h"
 #include "host/render/Png.h"
 #include "host/render/Renderer.h"
+#include "host/services/PlatformServices.h"
 
 #ifndef GULPAN_DEFAULT_CONTENT_DIR
 #define GULPAN_DEFAULT_CONTENT_DIR "content"
@@ -63,8 +61,9 @@ std::string UnplayableMap(int mapId) {
     } catch (const std::exception&) {
         return {};  // the start-up reports the broken tables itself
     }
-    const std::string scene = Gulpan::MatchRunner::SceneOfMap(mapId);
-    if (scene.empty()) return fmt::format("--map {}: there is no such map in Excel/scenes", mapId);
+    const Gulpan::CsvTable::Row* row = Gulpan::ConfigMgr::ScenesConfig.Find(std::to_string(mapId));
+    if (!row || row->size() < 2) return fmt::format("--map {}: there is no such map in Excel/scenes", mapId);
+    const std::string& scene = (*row)[1];
     if (!host::ContentSceneLoader().Exists(scene))
         return fmt::format("--map {}: the scene '{}' of that map does not exist yet", mapId, scene);
     return {};
@@ -94,74 +93,6 @@ class QuietMatchLog {
     bool debug_, info_, warning_;
 };
 
-std::string MatchLine(const Gulpan::MatchResult& r, int index, double wallSeconds) {
-    nlohmann::ordered_json line;
-    line["match"] = index;
-    line["mode"] = r.mode;
-    line["map"] = r.map;
-    line["seed"] = r.seed;
-    line["frames"] = r.frames;
-    line["sim_seconds"] = std::round(r.simSeconds * 100) / 100;
-    line["wall_seconds"] = std::round(wallSeconds * 100) / 100;
-    line["rank"] = r.rank;
-    nlohmann::ordered_json holes = nlohmann::ordered_json::array();
-    for (const Gulpan::HoleResult& h : r.holes) {
-        nlohmann::ordered_json hole;
-        hole["name"] = h.name;
-        hole["player"] = h.player;
-        hole["score"] = h.score;
-        hole["level"] = h.level;
-        hole["kills"] = h.kills;
-        hole["dead"] = h.dead;
-        holes.push_back(std::move(hole));
-    }
-    line["holes"] = std::move(holes);
-    nlohmann::ordered_json swallowed;
-    swallowed["buildings"] = r.buildings;
-    swallowed["cars"] = r.cars;
-    swallowed["people"] = r.people;
-    line["swallowed"] = std::move(swallowed);
-    // A name that is not valid UTF-8 is printed with replacement characters, never dropped.
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-// The bot plays matches one after another and prints a line for each finished one. A game-time
-// budget (--frames, --seconds) ends the run; the match it cuts short is ended like any other
-// but not reported, since its figures are not a match's.
-int RunMatches(host::Engine& engine, const Options& options, std::optional<long long> budget) {
-    const int mode = options.mode.value_or(1);
-    const int mapId = options.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
-    const uint64_t seed = options.seed.value_or(1);
-    const long long matches =
-        options.matches ? *options.matches : (budget ? std::numeric_limits<long long>::max() : 1);
-    long long left = budget.value_or(std::numeric_limits<long long>::max());
-    QuietMatchLog quiet;
-    Gulpan::MatchRunner runner(engine);
-    for (long long m = 1; m <= matches && left > 0; ++m) {
-        const auto wallStart = std::chrono::steady_clock::now();
-        std::string error;
-        if (!runner.Begin(mode, mapId, seed, static_cast<int>(m), true, &error)) {
-            std::fprintf(stderr, "gulpan: match %lld could not start: %s\n", m, error.c_str());
-            return 1;
-        }
-        while (left > 0 && runner.Step()) --left;
-        if (!runner.Running()) --left;  // the frame that ended the match
-        Gulpan::MatchResult result = runner.End();
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        if (!result.finished) {
-            std::fprintf(stderr,
-                         "gulpan: match %lld stopped after %lld frames by the time limit; not reported\n", m,
-                         result.frames);
-            break;
-        }
-        std::string line = MatchLine(result, static_cast<int>(m), wall);
-        std::fprintf(stdout, "%s\n", line.c_str());
-        std::fflush(stdout);
-    }
-    return 0;
-}
-
 // Non-zero, with the reason on standard error, when the bootstrap did not run to its end.
 int StartUpStatus() {
     const Gulpan::GameStart::StartUpReport& report = Gulpan::GameStart::LastStartUp();
@@ -176,29 +107,6 @@ int StartUpStatus() {
         return 1;
     }
     return 0;
-}
-
-// The subsystems, the start scene and its start-up; non-zero when the start-up stopped.
-int StartEngine(host::Engine& engine, host::AudioMode audio, bool render = false) {
-    // The world, the input latch and the renderer exist before the first scene, so its
-    // colliders and renderers register.
-    engine.AddSubsystem<host::PhysicsWorld>();
-    engine.AddSubsystem<host::InputSystem>();
-    if (render && !engine.AddSubsystem<host::Renderer>().ok()) {
-        std::fprintf(stderr, "gulpan: the renderer could not start on this GL context\n");
-        return 1;
-    }
-    // Headless runs open no sound device but keep the sources' bookkeeping.
-    engine.AddSubsystem<host::AudioSystem>(audio);
-    // Scenes of loaded scene bundles first, then the content folder's.
-    engine.SetSceneLoader(
-        std::make_unique<host::BundleSceneLoader>(std::make_unique<host::ContentSceneLoader>()));
-    if (!engine.LoadSceneNow(kStartScene)) {
-        host::HostLog::Error(fmt::format("[app] the start scene '{}' could not be loaded from {}",
-                                         kStartScene, host::Resources::ContentRoot().string()));
-        return 1;
-    }
-    return StartUpStatus();
 }
 
 // --frames, else --seconds as whole frames of 1/60 s, else nothing.
@@ -238,129 +146,159 @@ struct Shot {
     }
 };
 
-int RunHeadless(const Options& options) {
-    host::EngineOptions engineOptions;
-    if (options.seed) engineOptions.seed = *options.seed;
-    host::Engine engine(engineOptions);
-    if (int status = StartEngine(engine, host::AudioMode::Null); status != 0) return status;
-    const std::optional<long long> budget = FrameBudget(options);
-    if (options.autoplay) {
-        // The frame that finishes the start-up's own scene load, so that it cannot replace
-        // the first match's scene.
-        engine.Step(kFrameTime);
-        return RunMatches(engine, options, budget);
-    }
-    const long long frames = budget.value_or(60LL * 60 * 60 * 24 * 365);  // else until stopped
-    for (long long i = 0; i < frames; ++i) engine.Step(kFrameTime);
-    return 0;
-}
-
-// Matches in the window, one after another, on the real frame time: the player steers (or the
-// bot, with --autoplay), and the next match starts when one ends by its rules.
-class WindowedMatches {
+// One run of the game from its start scene: the engine's frames, the record of the matches the
+// HUD starts and ends, and (with --autoplay) the bot that taps through the screens. A match
+// line is printed for every match the bot finishes.
+class Session {
   public:
-    WindowedMatches(host::Engine& engine, const Options& options)
-        : engine_(engine), options_(options), runner_(engine) {}
-    WindowedMatches(const WindowedMatches&) = delete;
-    WindowedMatches& operator=(const WindowedMatches&) = delete;
-    ~WindowedMatches() {
-        if (running_) runner_.End();
+    Session(const Options& options, bool bot)
+        : options_(options),
+          record_(options.seed.value_or(1)),
+          engineOptions_(EngineOptionsFor(options)),
+          engine_(engineOptions_) {
+        if (bot) {
+            ScreenBot::Settings settings;
+            settings.mode = options.mode.value_or(1);
+            settings.matches = options.matches.value_or(0);
+            settings.seed = options.seed.value_or(1);
+            bot_ = std::make_unique<ScreenBot>(engine_, record_, settings);
+            ScreenBot::ScriptVideos();
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() { host::PlatformServices::ClearScriptedAnswers(); }
+
+    host::Engine& engine() { return engine_; }
+    const MatchRecord& record() const { return record_; }
+    ScreenBot* bot() const { return bot_.get(); }
+
+    // The subsystems, the start scene and its start-up; non-zero when the start-up stopped or
+    // the options ask for what this profile cannot give.
+    int Start(host::AudioMode audio, bool render) {
+        // The world, the input latch and the renderer exist before the first scene, so its
+        // colliders and renderers register.
+        engine_.AddSubsystem<host::PhysicsWorld>();
+        engine_.AddSubsystem<host::InputSystem>();
+        if (render && !engine_.AddSubsystem<host::Renderer>().ok()) {
+            std::fprintf(stderr, "gulpan: the renderer could not start on this GL context\n");
+            return 1;
+        }
+        // Headless runs open no sound device but keep the sources' bookkeeping.
+        engine_.AddSubsystem<host::AudioSystem>(audio);
+        // Scenes of loaded scene bundles first, then the content folder's; a map's scene is
+        // loaded from the seeded random stream of its match.
+        engine_.SetSceneLoader(std::make_unique<SeededSceneLoader>(
+            std::make_unique<host::BundleSceneLoader>(std::make_unique<host::ContentSceneLoader>()), record_,
+            kStartScene));
+        if (!engine_.LoadSceneNow(kStartScene)) {
+            host::HostLog::Error(fmt::format("[app] the start scene '{}' could not be loaded from {}",
+                                             kStartScene, host::Resources::ContentRoot().string()));
+            return 1;
+        }
+        if (int status = StartUpStatus(); status != 0) return status;
+        started_ = true;
+        // Maps are picked on the maps screen, which this build does not have: the bot plays the
+        // map the profile is on.
+        const int current = Gulpan::HoleDataMgr::UserData.CurMapId;
+        if (bot_ && options_.map && *options_.map != current) {
+            std::fprintf(
+                stderr,
+                "gulpan: --map %d: the bot plays the map the profile is on (%d); this build has no maps "
+                "screen to change it\n%s\n",
+                *options_.map, current, UsageLine());
+            return 2;
+        }
+        return 0;
     }
 
-    // One frame of dt seconds; false when a match could not start or the matches asked for
-    // are played.
-    bool Frame(float dt) {
-        if (!running_ && !Begin()) return false;
-        if (Gulpan::AutoPilot* pilot = runner_.autopilot()) pilot->Tick(engine_.Get<host::InputSystem>());
+    // One frame of dt seconds: the bot's look and press, the frame, the match lines.
+    void Frame(float dt) {
+        if (bot_) bot_->BeforeFrame();
         engine_.Step(dt);
         ++frames_;
-        matchTime_ += engine_.deltaTime();
-        if (!RulesEnd()) return true;
-        Gulpan::MatchResult result = runner_.End();
-        running_ = false;
-        result.frames = frames_;
-        result.simSeconds = matchTime_;
-        result.finished = true;
-        if (options_.autoplay) {
-            const double wall =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-            std::fprintf(stdout, "%s\n", MatchLine(result, index_, wall).c_str());
+        record_.AfterFrame(engine_);
+        if (std::optional<MatchLine> line = record_.TakeFinished(); line && bot_) {
+            std::fprintf(stdout, "%s\n", MatchJson(*line).c_str());
             std::fflush(stdout);
         }
-        return !(options_.matches && index_ >= *options_.matches);
+        if (bot_) bot_->AfterFrame(engine_.unscaledDeltaTime());
     }
-    bool failed() const { return failed_; }
+    long long frames() const { return frames_; }
+
+    // The bot has played what was asked, or cannot go on.
+    bool BotEnded() const { return bot_ && (bot_->done() || bot_->failed()); }
+
+    // How the run ends: the bot's failure or a match cut short says so on standard error; the
+    // profile is kept, as when a player leaves.
+    int Finish(int status, bool reportCut = true) {
+        if (bot_ && bot_->failed()) {
+            std::fprintf(stderr, "gulpan: autoplay: %s\n", bot_->failure().c_str());
+            if (status == 0) status = 1;
+        }
+        if (bot_ && record_.running() && reportCut)
+            std::fprintf(stderr,
+                         "gulpan: match %d stopped after %lld frames by the time limit; not reported\n",
+                         record_.started(), record_.frames());
+        if (started_) Gulpan::HoleDataMgr::Save();
+        return status;
+    }
 
   private:
-    bool Begin() {
-        const int mode = options_.mode.value_or(1);
-        const int mapId = options_.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
-        std::string error;
-        ++index_;
-        if (!runner_.Begin(mode, mapId, options_.seed.value_or(1), index_, options_.autoplay, &error)) {
-            std::fprintf(stderr, "gulpan: match %d could not start: %s\n", index_, error.c_str());
-            failed_ = true;
-            return false;
-        }
-        running_ = true;
-        // The music runs through the matches; the sound manager obeys the profile's switch.
-        if (index_ == 1) Gulpan::SoundManager::PlayBgSound();
-        frames_ = 0;
-        matchTime_ = 0;
-        wallStart_ = std::chrono::steady_clock::now();
-        return true;
+    static host::EngineOptions EngineOptionsFor(const Options& options) {
+        host::EngineOptions engineOptions;
+        if (options.seed) engineOptions.seed = *options.seed;
+        return engineOptions;
     }
 
-    // As the match harness ends a match, on game time instead of counted frames.
-    bool RulesEnd() const {
-        if (matchTime_ >= Gulpan::CommonData::GameEndDownTime) return true;
-        if (options_.mode.value_or(1) != 2) return false;
-        Gulpan::BasePlayer* player = Gulpan::PlayerPool::PlayerHole();
-        return !player || player->IsDead() || Gulpan::PlayerPool::GetOtherPlayerCount() <= 1;
-    }
-
-    host::Engine& engine_;
     const Options& options_;
-    Gulpan::MatchRunner runner_;
-    int index_ = 0;
-    bool running_ = false;
-    bool failed_ = false;
+    MatchRecord record_;  // before the engine: its scene loader reads it to the end
+    host::EngineOptions engineOptions_;
+    host::Engine engine_;
+    std::unique_ptr<ScreenBot> bot_;
     long long frames_ = 0;
-    double matchTime_ = 0;
-    std::chrono::steady_clock::time_point wallStart_;
+    bool started_ = false;
 };
 
-// One match the bot plays, stepped at 1/60 s without a display; the last frame is drawn
-// offscreen and written as a PNG. --frames or --seconds say how far into the match (240
-// frames by default), --window WxH the picture's size (720 x 1280 by default).
+// Without a window, at a fixed 1/60 s a frame as fast as the machine allows: until the budget
+// (--frames, --seconds) is spent, the bot has played its matches, or for good.
+int RunHeadless(const Options& options) {
+    Session session(options, options.autoplay);
+    if (int status = session.Start(host::AudioMode::Null, false); status != 0) return session.Finish(status);
+    const std::optional<long long> budget = FrameBudget(options);
+    const long long frames = budget.value_or(std::numeric_limits<long long>::max());
+    std::optional<QuietMatchLog> quiet;
+    if (options.autoplay) quiet.emplace();
+    while (session.frames() < frames && !session.BotEnded()) session.Frame(kFrameTime);
+    return session.Finish(0);
+}
+
+// A frame of a match the bot plays, stepped at 1/60 s without a display and drawn offscreen:
+// --frames or --seconds count from the match's start (240 frames by default), --window WxH is
+// the picture's size (720 x 1280 by default).
 int RunScreenshot(const Options& options) {
     Shot shot;
     if (!shot.Open(options)) return 1;
-    int status = 0;
-    {
-        host::EngineOptions engineOptions;
-        if (options.seed) engineOptions.seed = *options.seed;
-        host::Engine engine(engineOptions);
-        if (status = StartEngine(engine, host::AudioMode::Null, true); status != 0) return status;
-        shot.Target(*engine.Get<host::Renderer>());
-        engine.Step(kFrameTime);
-        const long long frames = FrameBudget(options).value_or(240);
-        QuietMatchLog quiet;
-        Gulpan::MatchRunner runner(engine);
-        const int mapId = options.map.value_or(Gulpan::HoleDataMgr::UserData.CurMapId);
-        std::string error;
-        if (!runner.Begin(options.mode.value_or(1), mapId, options.seed.value_or(1), 1, true, &error)) {
-            std::fprintf(stderr, "gulpan: the match could not start: %s\n", error.c_str());
-            return 1;
-        }
-        for (long long i = 0; i < frames && runner.Step(); ++i) {
-        }
-        if (!shot.Write(options)) status = 1;
-        runner.End();
-    }
-    return status;
+    Session session(options, true);
+    if (int status = session.Start(host::AudioMode::Null, true); status != 0) return session.Finish(status);
+    shot.Target(*session.engine().Get<host::Renderer>());
+    const long long into = FrameBudget(options).value_or(240);
+    QuietMatchLog quiet;
+    // The match's first frame counts as frame 1; --frames 0 takes the frame that starts it.
+    auto reached = [&] {
+        const MatchRecord& r = session.record();
+        return r.started() > 0 && (r.finished() > 0 || r.frames() >= std::max(into, 0LL));
+    };
+    while (!reached() && !session.BotEnded()) session.Frame(kFrameTime);
+    if (!reached()) return session.Finish(1);
+    if (session.record().finished() > 0)
+        std::fprintf(stderr, "gulpan: the match ended after %lld frames; the picture is of its last one\n",
+                     session.record().frames());
+    return session.Finish(shot.Write(options) ? 0 : 1, false);
 }
 
+// The game in a portrait window on the real frame time: the player plays it (or the bot, with
+// --autoplay) until the window is closed, Escape, a stop signal, or --frames / --seconds.
 int RunWindowed(const Options& options) {
     host::WindowSettings settings;
     settings.width = options.windowWidth;
@@ -373,29 +311,19 @@ int RunWindowed(const Options& options) {
                      error.c_str());
         return 1;
     }
-    host::EngineOptions engineOptions;
-    if (options.seed) engineOptions.seed = *options.seed;
-    host::Engine engine(engineOptions);
-    if (int status = StartEngine(engine, host::AudioMode::Device, true); status != 0) return status;
-    host::Renderer& renderer = *engine.Get<host::Renderer>();
-    // The frame that finishes the start-up's own scene load, so that it cannot replace the
-    // first match's scene.
-    engine.Step(kFrameTime);
-
-    int status = 0;
+    Session session(options, options.autoplay);
+    if (int status = session.Start(host::AudioMode::Device, true); status != 0) return session.Finish(status);
+    host::Renderer& renderer = *session.engine().Get<host::Renderer>();
     {
-        host::GameLoop loop(*window, engine);
-        WindowedMatches matches(engine, options);
+        host::GameLoop loop(*window, session.engine());
         double played = 0;
         // The renderer draws in the frame's render phase, into the window at its size now.
         loop.step = [&](float dt) {
             renderer.SetTargetFramebuffer(0);
             renderer.SetTargetSize(window->drawableWidth(), window->drawableHeight());
-            if (!matches.Frame(dt)) {
-                if (matches.failed()) status = 1;
-                loop.RequestQuit();
-            }
+            session.Frame(dt);
             played += dt;
+            if (session.BotEnded()) loop.RequestQuit();
             if (host::Input::GetKeyDown(host::KeyCode::Escape)) loop.RequestQuit();
             if (options.seconds && played >= *options.seconds) loop.RequestQuit();
         };
@@ -403,8 +331,7 @@ int RunWindowed(const Options& options) {
         if (!options.seconds || *options.seconds > 0) loop.Run(options.frames.value_or(-1));
     }
     // Closing the window is how a desktop player leaves: what the game holds is kept.
-    if (status == 0) Gulpan::HoleDataMgr::Save();
-    return status;
+    return session.Finish(0);
 }
 
 // --panel NAME: the UI manager's layers and that one panel on the window layer, without the
@@ -433,6 +360,17 @@ int OpenPanel(host::Engine& engine, const Options& options, host::AudioMode audi
         return 1;
     }
     engine.AddSubsystem<host::AudioSystem>(audio);
+    // The tables and a profile first, so that any screen finds what it reads.
+    try {
+        Gulpan::MultiLanguageMgr::Init("Excel/language");
+        Gulpan::ConfigMgr::Init();
+        Gulpan::HoleDataMgr::Init();
+        // The mode the profile plays, as the menu sets it when it opens.
+        Gulpan::CommonData::SetGameMode(Gulpan::HoleDataMgr::UserData.GameModel);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gulpan: the panel needs the tables, which could not be read: %s\n", e.what());
+        return 1;
+    }
     host::Screen::SetResolution(width, height);
     NembraEngine::UiManager::Instance()->Init();
     NembraEngine::UiManager::SetSize({720, 1280});
@@ -510,7 +448,7 @@ class ScratchFolder {
   public:
     ScratchFolder() {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "gulpan-autoplay-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "gulpan-scratch-XXXXXX").string();
         if (!ec && mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchFolder() {
@@ -541,18 +479,23 @@ int Main(int argc, char** argv) {
                                                                 : options->contentDir);
     // A bot's matches without a data folder of their own play on a fresh profile in a folder that
     // goes away afterwards: a soak run never touches the player's profile, and every run of a seed
-    // starts from the same state.
+    // starts from the same state. A panel shown alone always reads a scratch profile: a look at
+    // a screen keeps none (its log still goes to the data folder asked for).
+    const bool panel = !options->panel.empty();
     std::optional<ScratchFolder> scratch;
-    if ((options->autoplay || !options->screenshot.empty()) && options->dataDir.empty()) {
+    if (panel || ((options->autoplay || !options->screenshot.empty()) && options->dataDir.empty())) {
         scratch.emplace();
         if (scratch->path().empty()) {
-            std::fprintf(stderr, "gulpan: no temporary folder for the bot's profile could be made\n");
+            std::fprintf(stderr, "gulpan: no temporary folder for a scratch profile could be made\n");
             return 1;
         }
         host::Application::SetPersistentDataPath(scratch->path());
     }
-    if (!options->dataDir.empty()) host::Application::SetPersistentDataPath(options->dataDir);
-    host::HostLog::OpenFile(host::Application::PersistentDataPath() / "gulpan.log");
+    if (!options->dataDir.empty() && !panel) host::Application::SetPersistentDataPath(options->dataDir);
+    const std::filesystem::path logFolder = options->dataDir.empty()
+                                                ? host::Application::PersistentDataPath()
+                                                : std::filesystem::path(options->dataDir);
+    host::HostLog::OpenFile(logFolder / "gulpan.log");
     if (!options->lang.empty())
         host::Application::SetSystemLanguageOverride(host::LanguageFromOption(options->lang));
     host::ProjectSettings::Load(host::Resources::ContentRoot() / "ProjectSettings");
@@ -565,6 +508,11 @@ int Main(int argc, char** argv) {
         }
     }
 
+    if (!options->update.empty()) {
+        const int status = RunUpdateCommand(options->update);
+        host::HostLog::CloseFile();
+        return status;
+    }
     if (!options->panel.empty()) {
         const int status =
             !options->screenshot.empty() ? RunPanelScreenshot(*options) : RunPanelWindowed(*options);

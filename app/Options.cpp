@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/App.h"
+#include "app/UpdateCommand.h"
 #include "host/platform/Window.h"
 
 namespace gulpan::app {
@@ -30,7 +31,7 @@ const char* UsageLine() {
     return "usage: gulpan [--headless] [--data-dir DIR] [--content DIR] [--seed N] [--frames N | --seconds "
            "S] "
            "[--autoplay] [--mode 1|2|3] [--map ID] [--matches K] [--screenshot FILE] [--window WxH] "
-           "[--lang zh|en|zh-TW] [--panel NAME]";
+           "[--lang zh|en|zh-TW] [--panel NAME] [--update URL]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -99,15 +100,26 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             // between names (a path under UI/), so it cannot climb out of the resources.
             if (!value(o.panel) || o.panel.empty() || o.panel.size() > 64 ||
                 o.panel.find_first_not_of(
-                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_/") != std::string::npos ||
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_/") !=
+                    std::string::npos ||
                 o.panel.front() == '/' || o.panel.back() == '/' || o.panel.find("//") != std::string::npos)
                 return fail("--panel needs a panel name (letters, digits, '_') or a path of them under UI/");
+        } else if (a == "--update") {
+            if (!value(v) || (o.update = UpdateUrlOption(v)).empty())
+                return fail("--update needs the server's http:// or https:// URL");
         } else {
             return fail(fmt::format("unknown option '{}'", a));
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
     if (o.window && o.headless) return fail("--window and --headless exclude each other");
+    if (!o.update.empty()) {
+        // The update runs alone, on the data folder (and content) given.
+        if (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() || !o.screenshot.empty() || o.window ||
+            o.frames || o.seconds)
+            return fail("--update runs the content update alone: only --data-dir, --content, --headless and --lang");
+        return o;
+    }
     if (!o.panel.empty()) {
         // A panel on its own plays no match.
         if (o.autoplay || o.mode || o.map || o.matches)
@@ -115,13 +127,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (o.headless) return fail("--panel is shown in the window or with --screenshot FILE");
         return o;
     }
-    // Which matches to play is the bot's business: without it these would do nothing. The
-    // window plays matches of a mode for the player too.
+    // Which matches to play is the bot's business: a player picks the mode on the menu, so
+    // without the bot these would do nothing.
     if (!o.screenshot.empty()) {
         // The picture is of one match the bot plays, at the --window size or 720 x 1280.
         if (o.matches) return fail("--screenshot takes one picture of one match: no --matches");
     } else if (!o.autoplay) {
-        if (o.mode && o.headless) return fail("--mode needs --autoplay");
+        if (o.mode) return fail("--mode needs --autoplay");
         if (o.matches) return fail("--matches needs --autoplay");
         if (o.map) return fail("--map needs --autoplay");
     }

@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 #include "framework/core/Log.h"
+#include "framework/ui/PanelRoot.h"
+#include "framework/ui/UiManager.h"
+#include "framework/ui/UiPanel.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/SDKHandler.h"
 #include "game/ads/SDKManager.h"
@@ -18,6 +21,8 @@
 #include "game/match/MultiLanguageMgr.h"
 #include "game/match/SceneMgr.h"
 #include "game/match/TimeTools.h"
+#include "game/screens/tips/UiTipsPanel.h"
+#include "host/content/Resources.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
 
@@ -25,13 +30,36 @@ namespace Gulpan {
 
 using NembraEngine::Log;
 
+namespace {
+
+// A screen another family builds: opened by its resource path, the class coming from its prefab
+// (or, for a bare name, T). A screen whose prefab is not there
+// yet is left out with one line, so the rest of the start-up still runs.
+template <class T>
+void OpenScreen(NembraEngine::UiPanel* layer, const char* path) {
+    if (!layer) throw std::runtime_error(fmt::format("no panel layer for {}: the UI manager has none", path));
+    const std::string resPath = path;
+    if (resPath.find('/') != std::string::npos && !host::Resources::Resolve(resPath, {".json"})) {
+        Log::Error(fmt::format("GameStart: no screen {} in the resources; started without it", resPath));
+        return;
+    }
+    NembraEngine::UiPanel* panel = layer->NewChildPanel<T>(resPath, NembraEngine::LoadType::Resources, {});
+    if (!panel) {
+        Log::Error(fmt::format("GameStart: the screen {} could not be opened; started without it", resPath));
+        return;
+    }
+    panel->Show();
+}
+
+}  // namespace
+
 void GameStart::Awake() {
     RunStartUp();
 }
 
 bool GameStart::RunStartUp() {
-    // The steps run in a fixed order; a failing one ends the sequence. Numbers follow the
-    // full sequence, so that the log names the same step once the missing ones join.
+    // The steps run in a fixed order; a failing one ends the sequence and the log names it by
+    // its number.
     StartUpReport& report = lastStartUp_;
     report = StartUpReport{};
     report.ran = true;
@@ -45,11 +73,19 @@ bool GameStart::RunStartUp() {
         at(2, "ConfigMgr.Init");
         ConfigMgr::Init();
         at(3, "HoleDataMgr.Init");
+        // Back from a match the profile in memory is newer than the file by up to a second (the
+        // menu saves once a second, the settlement has just paid): it is written first, so that
+        // reading the file gives back what was paid instead of losing it.
+        if (NembraEngine::UiManager::Existing()) HoleDataMgr::Save();
         HoleDataMgr::Init();
         at(4, "frame rate");
         host::Application::SetTargetFrameRate(60);
         host::Application::SetRunInBackground(true);
-        // Step 5 (the UI manager) joins here once the panels exist.
+        at(5, "UiManager");
+        NembraEngine::UiManager* ui = NembraEngine::UiManager::Instance();
+        if (!ui) throw std::runtime_error("the UI manager could not be made");
+        ui->Init();
+        NembraEngine::UiManager::SetSize({kUiWidth, kUiHeight});
         at(6, "SceneMgr");
         SceneMgr::Instance();
         at(7, "AdsManager.GetAdsType");
@@ -65,7 +101,12 @@ bool GameStart::RunStartUp() {
         Log::Info("GameStart Init");
         at(11, "LoginCount");
         LoginCount();
-        // Steps 12 and 13 (the main menu and the tips layer) join here once the screens exist.
+        at(12, "main menu");
+        // The menu's class comes with its prefab.
+        OpenScreen<NembraEngine::UiPanel>(NembraEngine::PanelRoot::WinPanel(), kMenuPath);
+        at(13, "tips layer");
+        // The tips layer's manager has no prefab: its class is named here.
+        OpenScreen<UiTipsPanel>(NembraEngine::PanelRoot::TipsPanel(), kTipsPath);
         at(14, "map scene");
         const std::string mapKey = std::to_string(HoleDataMgr::UserData.CurMapId);
         const CsvTable::Row* row = ConfigMgr::ScenesConfig.Find(mapKey);

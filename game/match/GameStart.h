@@ -1,5 +1,6 @@
 // Entry point of the game: a component of the start scene whose creation runs the whole
-// start-up sequence (tables, profile, daily reset, the map's scene), and the once-a-day
+// start-up sequence (tables, profile, UI layers, daily reset, main menu and tips layer, the
+// map's scene), and the once-a-day
 // reset of the profile's daily counters on the local date TimeTools gives.
 #pragma once
 
@@ -18,6 +19,12 @@ struct StartUpReport {
 
 class GameStart : public NembraEngine::BaseBehaviour {
   public:
+    // The UI's reference size and the two screens the start-up opens.
+    static constexpr float kUiWidth = 720;
+    static constexpr float kUiHeight = 1280;
+    static constexpr const char* kMenuPath = "UI/UiMenu/UiMenuPanel";
+    static constexpr const char* kTipsPath = "UiTipsPanel";
+
     void Awake() override;
 
     // The start-up sequence; false when a step failed (logged) and the rest did not run.

@@ -1,8 +1,9 @@
-// Plays one match of a mode on a map without the menu and the HUD, doing what they do around
-// it: clears the last match, loads the map's scene, sets the mode, puts a joystick on the
-// screen, starts the match, runs its clock (survival also ends when the player's hole is
-// swallowed or one hole is left) and ends it, then reads the ranking and the swallow counts.
-// The same seed and the same profile give the same match. Drives the current engine.
+// A match fixture for tests and benchmarks: plays one match of a mode on a map without the menu
+// and the HUD, doing the least of what they do around it: clears the last match, loads the
+// map's scene, sets the mode, puts a joystick on the screen, starts the match, ends it after the
+// clock's 90 s (survival also when the player's hole is swallowed or one hole is left), then
+// reads the ranking and the swallow counts. The game itself starts and ends matches only through
+// its screens. The same seed and the same profile give the same match. Drives the current engine.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +66,6 @@ class MatchRunner {
     long long frames() const { return frames_; }
     // Ends the match (as the HUD would: over, "GameOver", robots stopped) and reads the result.
     MatchResult End();
-
-    AutoPilot* autopilot() const { return pilot_.get(); }
 
     // Plays a whole match.
     MatchResult Run(int mode, int mapId, uint64_t runSeed, int matchIndex, bool autoplay, std::string* error);

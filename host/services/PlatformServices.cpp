@@ -11,6 +11,7 @@
 #include "host/core/Engine.h"
 #include "host/core/HostLog.h"
 #include "host/services/NativeSdk.h"
+#include "host/services/VideoOverlay.h"
 
 namespace host {
 namespace {
@@ -112,6 +113,8 @@ void EndVideo(bool success) {
     video.scripted = false;
     RestoreGameTime(video);
     RaiseEnded(success, key);
+    // After the listeners: one of them may have shown the next video.
+    VideoOverlay::Sync();
     if (success && !placement.empty())
         NativeSdk::Inject("AdsCallback", NativeSdk::AdsBackInfoJson(placement, "videos"));
 }
@@ -153,6 +156,7 @@ bool PlatformServices::ShowRewardedVideo(const std::string& key) {
     s.video = std::move(video);
     StopGameTime(s.video);
     EnsureClock();
+    VideoOverlay::Sync();
     // A scripted answer without delay still arrives on the next frame, as a phone's does.
     return true;
 }
@@ -182,6 +186,7 @@ void PlatformServices::Tick(float unscaledDelta) {
     if (video.playing) {
         video.secondsLeft -= unscaledDelta;
         if (video.secondsLeft <= 0) EndVideo(!video.scripted || video.outcome == Outcome::Success);
+        else VideoOverlay::Sync();
     }
     NativeSdk::Pump(unscaledDelta);
 }
@@ -311,6 +316,7 @@ void PlatformServices::Reset() {
     RestoreGameTime(s.video);
     for (auto& slot : s.listeners) slot->removed = true;
     s = ServicesState{};
+    VideoOverlay::Sync();
 }
 
 }  // namespace host

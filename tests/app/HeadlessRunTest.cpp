@@ -50,6 +50,8 @@ TEST_F(HeadlessRunTest, AFirstStartRunsTheBootstrapAndWritesANewProfile) {
     GameRun run = RunGame("--headless --data-dir " + dir.string() + " --frames 30 --lang en");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("GameStart Init"), std::string::npos) << run.output;
+    // The start-up opened the menu and the tips layer.
+    EXPECT_EQ(run.output.find("no screen"), std::string::npos) << run.output;
     // The start scene's GameScene takes the services package's loading panel and log away.
     EXPECT_NE(run.output.find("[services] loading panel hidden"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[services] on-screen log off"), std::string::npos) << run.output;
@@ -167,7 +169,7 @@ TEST_F(HeadlessRunTest, AStartSceneWithoutTheBootstrapExitsNonZero) {
 TEST_F(HeadlessRunTest, WrongOptionsPrintTheUsageLineAndExitWith2) {
     for (const char* args :
          {"--bogus", "--frames", "--frames abc", "--mode 9", "--panel", "--panel ../Gallery",
-          "--panel Gallery --autoplay", "--panel Gallery --headless", "--update http://localhost/"}) {
+          "--panel Gallery --autoplay", "--panel Gallery --headless", "--update ftp://localhost/"}) {
         GameRun run = RunGame(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.output.find("usage: gulpan"), std::string::npos) << args;

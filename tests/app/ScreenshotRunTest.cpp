@@ -1,4 +1,5 @@
-// The executable's offscreen picture of a match: no display, a PNG of the size asked for.
+// The executable's offscreen picture of a match the bot plays, HUD over the city: no display, a
+// PNG of the size asked for, the frame counted from the match's start.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,9 +46,11 @@ class ScreenshotRunTest : public ::testing::Test {
 
 TEST_F(ScreenshotRunTest, APictureOfTheMatchIsWrittenAtTheSizeAskedAndTheSameSeedDrawsItAgain) {
     const fs::path a = dir / "a.png", b = dir / "b.png";
-    const std::string args = "--frames 90 --seed 2 --window 180x320 --screenshot ";
+    const std::string args = "--frames 30 --seed 2 --window 180x320 --screenshot ";
     GameRun first = RunGame(args + a.string());
     ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("Dispatch: GameStart"), std::string::npos) << "a match, not the menu\n"
+                                                                           << first.output;
     std::string error;
     auto picture = host::Png::Read(a, &error);
     ASSERT_TRUE(picture) << error;

@@ -57,16 +57,25 @@ class WindowedRunTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowedRunTest, WithoutHeadlessTheGameOpensAWindowPlaysAMatchAndSavesTheProfile) {
+TEST_F(WindowedRunTest, WithoutHeadlessTheGameOpensAWindowOnTheMenuAndSavesTheProfile) {
     GameRun run = RunGame("--frames 60 --lang en");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[window] 405x720"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("GameStart Init"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Dispatch: GameStart"), std::string::npos) << "a match was started\n"
-                                                                         << run.output;
+    // The start-up opened its screens; no match starts until the player presses start.
+    EXPECT_EQ(run.output.find("no screen"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Dispatch: GameStart"), std::string::npos) << run.output;
     host::OrderedJson profile = Profile();
     ASSERT_FALSE(profile.is_null()) << "no readable profile after the run";
     EXPECT_EQ(profile["Level"], 1);
+}
+
+TEST_F(WindowedRunTest, TheBotStartsAMatchFromTheMenuInTheWindowToo) {
+    GameRun run = RunGame("--autoplay --seconds 20 --lang en");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Dispatch: GameStart"), std::string::npos) << "a match was started\n"
+                                                                         << run.output;
+    EXPECT_NE(run.output.find("match 1 stopped after"), std::string::npos) << run.output;
 }
 
 TEST_F(WindowedRunTest, TheWindowTakesItsSizeFromTheCommandLine) {
@@ -104,7 +113,8 @@ TEST_F(WindowedRunTest, AStopSignalEndsTheRunCleanlyAndTheProfileIsSaved) {
     // start-up wrote away, then asks the game to stop: it must write the profile again.
     const fs::path log = dir / "out.txt";
     const std::string command = fmt::format(
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy {} --data-dir {} --lang en >{} 2>&1 & pid=$!; "
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy {} --data-dir {} --autoplay --lang en >{} 2>&1 & "
+        "pid=$!; "
         "for i in $(seq 600); do grep -q 'Dispatch: GameStart' {} && break; sleep 0.1; done; "
         "rm -f {}; kill -TERM $pid; wait $pid",
         GULPAN_EXE, dir.string(), log.string(), log.string(), (dir / "HoleData.txt").string());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -18,16 +19,19 @@ namespace testsupport {
 
 class WebServer {
   public:
-    WebServer() {
+    WebServer() : WebServer(std::string(GULPAN_TEST_FIXTURES) + "/web/web_server.py", {}) {}
+    // Another fixture script with its arguments; it too prints "ready PORT" once it listens.
+    WebServer(const std::string& script, const std::vector<std::string>& args) {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string script = std::string(GULPAN_TEST_FIXTURES) + "/web/web_server.py";
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
-        if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (pid_ > 0) port_ = ReadPort(fds[0]);

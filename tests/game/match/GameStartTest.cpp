@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/ui/PanelRoot.h"
+#include "framework/ui/UiManager.h"
+#include "framework/ui/UiPanel.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/SDKManager.h"
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
+#include "game/match/GameComponents.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/TimeTools.h"
+#include "game/screens/tips/UiTipsPanel.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Scene.h"
@@ -250,10 +255,10 @@ class StartUpTest : public matchtest::MatchTest {
         host::Resources::SetContentRoot(content_.Path());
     }
 
+    // The profile file of a player who last played with this profile.
     void StoreProfile(const UserData& data) {
         HoleDataMgr::UserData = data;
         ASSERT_TRUE(HoleDataMgr::Save());
-        HoleDataMgr::UserData = UserData::CreateNew();
     }
 
     host::Engine engine_;
@@ -392,6 +397,91 @@ TEST_F(StartUpTest, AMapWithoutASceneRowStopsAtTheLastStep) {
     EXPECT_EQ(report.step, 14);
     EXPECT_NE(report.error.find("map 9"), std::string::npos) << report.error;
     EXPECT_EQ(loaded_, (std::vector<std::string>{"game"}));
+}
+
+// ---- steps 5, 12 and 13: the UI layers, the main menu and the tips layer
+
+// The panel a layer caches under a name, or nullptr.
+NembraEngine::UiPanel* Cached(NembraEngine::UiPanel* layer, const std::string& name) {
+    if (!layer) return nullptr;
+    for (const auto& [cachedName, panel] : layer->CachedPanels())
+        if (cachedName == name) return panel;
+    return nullptr;
+}
+
+TEST_F(StartUpTest, WithoutTheMenusPrefabTheStartUpSaysSoOnceAndStillReachesTheMap) {
+    // The fixture content has no screens at all.
+    Launch();
+
+    EXPECT_TRUE(GameStart::LastStartUp().completed) << GameStart::LastStartUp().stepName;
+    EXPECT_EQ(log_.Count("no screen UI/UiMenu/UiMenuPanel"), 1);
+    EXPECT_EQ(loaded_, (std::vector<std::string>{"game", "City"}));
+    // The layers are there, at the portrait reference size; the menu is not, not even empty.
+    EXPECT_EQ(NembraEngine::UiManager::Size(), host::Vector2(720, 1280));
+    ASSERT_NE(NembraEngine::PanelRoot::WinPanel(), nullptr);
+    EXPECT_EQ(Cached(NembraEngine::PanelRoot::WinPanel(), "UiMenuPanel"), nullptr);
+    // The tips layer's manager needs no prefab.
+    NembraEngine::UiPanel* tips = Cached(NembraEngine::PanelRoot::TipsPanel(), "UiTipsPanel");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->gameObject()->activeSelf());
+    EXPECT_NE(dynamic_cast<Gulpan::UiTipsPanel*>(tips), nullptr) << "the layer's manager class";
+}
+
+TEST_F(StartUpTest, TheMenuOpensShownOnTheWindowLayerAndARepeatedStartUpShowsTheSameOneAgain) {
+    Gulpan::RegisterGameComponents();
+    std::filesystem::copy(matchtest::FixtureContent(), content_.Path(),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(content_.Path() / "Resources/UI/UiMenu");
+    std::ofstream(content_.Path() / "Resources/UI/UiMenu/UiMenuPanel.json")
+        << R"({"rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+               "components": [{"type": "UiPanel"}],
+               "children": [{"name": "Btn_Start", "components": [{"type": "Image"}, {"type": "Button"}]}]})";
+    host::Resources::SetContentRoot(content_.Path());
+
+    Launch();
+
+    ASSERT_TRUE(GameStart::LastStartUp().completed) << GameStart::LastStartUp().error;
+    EXPECT_EQ(log_.Count("no screen"), 0);
+    NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::WinPanel();
+    NembraEngine::UiPanel* menu = Cached(layer, "UiMenuPanel");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->gameObject()->activeInHierarchy());
+    EXPECT_EQ(menu->ResPath(), "UI/UiMenu/UiMenuPanel");
+    EXPECT_EQ(menu->transform()->parent(), layer->transform());
+    EXPECT_NE(menu->gameObject()->transform()->Find("Btn_Start"), nullptr) << "the prefab's tree was loaded";
+    // The menu and tips live past the map's scene.
+    EXPECT_EQ(host::SceneManager::GetActiveScene()->name(), "City");
+
+    // Back to the menu after a match: the start scene again finds the cached, hidden menu.
+    menu->Hide();
+    NembraEngine::UiPanel* tips = Cached(NembraEngine::PanelRoot::TipsPanel(), "UiTipsPanel");
+    Launch();
+    ASSERT_TRUE(GameStart::LastStartUp().completed);
+    EXPECT_EQ(Cached(layer, "UiMenuPanel"), menu);
+    EXPECT_TRUE(menu->gameObject()->activeInHierarchy());
+    EXPECT_EQ(layer->CachedPanels().size(), 1u) << "no second menu";
+    EXPECT_EQ(Cached(NembraEngine::PanelRoot::TipsPanel(), "UiTipsPanel"), tips);
+    EXPECT_EQ(NembraEngine::UiManager::Size(), host::Vector2(720, 1280));
+}
+
+TEST_F(StartUpTest, AReturnToTheMenuKeepsWhatWasPaidSinceTheMenusLastSave) {
+    TimeTools::SetNowOverride(LocalDateTime{2024, 6, 5, 10, 0, 0, 0});
+    Launch();
+    ASSERT_TRUE(GameStart::LastStartUp().completed);
+    const int coins = HoleDataMgr::UserData.CurCoin;
+    const int played = HoleDataMgr::UserData.PlayGameCount;
+    // A settlement pays into memory and the player leaves before the next save.
+    HoleDataMgr::UserData.CurCoin += 77;
+    HoleDataMgr::UserData.PlayGameCount += 1;
+
+    Launch();
+
+    ASSERT_TRUE(GameStart::LastStartUp().completed);
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, coins + 77);
+    EXPECT_EQ(HoleDataMgr::UserData.PlayGameCount, played + 1);
+    std::optional<host::OrderedJson> file = matchtest::ReadProfileFile(DataFolder() / "HoleData.txt");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ((*file)["CurCoin"], coins + 77);
 }
 
 }  // namespace

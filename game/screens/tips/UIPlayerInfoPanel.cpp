@@ -1,0 +1,111 @@
+#include "game/screens/tips/UIPlayerInfoPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "framework/core/EventControl.h"
+#include "framework/core/Log.h"
+#include "framework/ui/PanelRoot.h"
+#include "game/match/ConfigMgr.h"
+#include "game/match/HoleDataMgr.h"
+#include "game/screens/tips/TipsBinding.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/ui/Image.h"
+#include "host/ui/Text.h"
+
+namespace Gulpan {
+
+namespace {
+
+// The level table's experience target (column 1) and badge name (column 2), when it has the
+// level and the target reads as a positive number.
+bool LevelRow(int level, int& needExp, std::string& badge) {
+    const CsvTable::Row* row = ConfigMgr::UserLevelConfig.Find(std::to_string(level));
+    if (!row || row->size() < 3) return false;
+    try {
+        needExp = std::stoi((*row)[1]);
+    } catch (const std::exception&) {
+        NembraEngine::Log::Error("UIPlayerInfoPanel: level ", level, " has no experience target");
+        return false;
+    }
+    badge = (*row)[2];
+    return true;
+}
+
+}  // namespace
+
+void UIPlayerInfoPanel::Awake() {
+    UiPanel::Awake();
+    Lab_Coin = tips::Bind<host::Text>(*this, "Lab_Coin");
+    TrBedge = tips::Bind<host::Transform>(*this, "Tr_Bedge");
+    ExpSlider = tips::Bind<host::Image>(*this, "Img_Exp");
+    Obj_Anchor_LeftUp = tips::Bind<host::GameObject>(*this, "Obj_Anchor_LeftUp");
+    NembraEngine::EventControl::AddListener(
+        this, "CoinUpdate", NembraEngine::EventHandler::Bind(this, &UIPlayerInfoPanel::OnCoinUpdate));
+}
+
+void UIPlayerInfoPanel::OnDestroy() {
+    NembraEngine::EventControl::RemvoeListener(this);
+    UiPanel::OnDestroy();
+}
+
+void UIPlayerInfoPanel::OnCoinUpdate() {
+    if (Lab_Coin) Lab_Coin->text = std::to_string(HoleDataMgr::UserData.CurCoin);
+}
+
+void UIPlayerInfoPanel::Show() {
+    UiPanel::Show();
+    host::Ref<UIPlayerInfoPanel> self(this);
+    LevelCheck();
+    if (self) Draw();
+}
+
+void UIPlayerInfoPanel::LevelCheck() {
+    UserData& profile = HoleDataMgr::UserData;
+    CurExp = profile.CurExp;
+    Level = profile.Level;
+    LevelRow(Level, UpLevelNeedExp, Bedge);
+    // A target of 0 or less would level up on every check: wait for a table that makes sense.
+    if (UpLevelNeedExp <= 0 || CurExp < UpLevelNeedExp) return;
+    Level += 1;
+    CurExp -= UpLevelNeedExp;
+    profile.Level = Level;
+    profile.CurExp = CurExp;
+    if (Level > kTopLevel) return;
+    LevelRow(Level, UpLevelNeedExp, Bedge);
+    NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::TipsPanel();
+    // The pop-up reads the new level from its arguments.
+    if (auto* pop = layer ? layer->NewChildPanel<NembraEngine::UiPanel>(
+                                kUpLevelPath, NembraEngine::LoadType::Resources, {Level})
+                          : nullptr)
+        pop->Show();
+}
+
+void UIPlayerInfoPanel::Draw() {
+    if (Level > kTopLevel) return;
+    DuanWei = SetDuanweiAndXing(TrBedge, Level);
+    if (ExpSlider)
+        ExpSlider->SetFillAmount(
+            UpLevelNeedExp > 0 ? static_cast<float>(CurExp) / static_cast<float>(UpLevelNeedExp) : 0.0f);
+    OnCoinUpdate();
+}
+
+int UIPlayerInfoPanel::SetDuanweiAndXing(host::Transform* badge, int level) {
+    if (!badge) return 0;
+    level = std::max(level, 1);
+    const int tier = level < 7 ? (level - 1) / 3 + 1 : (level - 7) / 5 + 3;
+    const int stars = level < 7 ? (level - 1) % 3 + 1 : (level - 7) % 5 + 1;
+    host::Transform* shown = nullptr;
+    for (int i = 0; i < badge->childCount(); ++i) {
+        host::Transform* child = badge->GetChild(i);
+        child->gameObject()->SetActive(false);
+        if (!shown && child->gameObject()->name() == std::to_string(tier)) shown = child;
+    }
+    if (!shown) return 0;
+    shown->gameObject()->SetActive(true);
+    for (int i = 0; i < shown->childCount(); ++i) shown->GetChild(i)->gameObject()->SetActive(i < stars);
+    return tier;
+}
+
+}  // namespace Gulpan
