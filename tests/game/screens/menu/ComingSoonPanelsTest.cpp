@@ -119,7 +119,7 @@ TEST_F(ComingSoonPanelsTest, EveryMenuButtonCanBePressedWithoutHarm) {
             }
         }
         if (!Shown(menu)) menu->Show();
-        Seconds(4);  // let any video play out
+        Seconds(host::PlatformServices::kVideoSeconds + 1);  // let any video play out
         Tap(menu, button);
         Seconds(0.5f);
     }
