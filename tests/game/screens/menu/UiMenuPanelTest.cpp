@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "framework/core/ObjectExtend.h"
+#include "game/ads/WechatAdsManager.h"
 #include "game/match/HoleSkin.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/match/SceneMgr.h"
@@ -20,6 +21,7 @@
 #include "game/screens/tips/UiTipsCoinPanel.h"
 #include "game/screens/tips/UiTipsNetPanel.h"
 #include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
 
 using Gulpan::UiMenuMediator;
 using Gulpan::UiMenuPanel;
@@ -103,6 +105,50 @@ TEST_F(UiMenuPanelTest, WithoutALoadingScreenTheMatchStartsAtOnceAfterOneLine) {
     EXPECT_EQ(log_.Count("could not be opened; the match starts at once"), 1);
     EXPECT_TRUE(HudOpened());
     EXPECT_EQ(menutest::GameStartSpy::modes, std::vector<int>{2});
+}
+
+// Counts "CoinUpdate".
+struct CoinUpdateSpy {
+    static inline int count = 0;
+    static void On() { ++count; }
+};
+
+TEST_F(UiMenuPanelTest, TheLinkRewardShowsWithItsIconOnceADayAndPaysOnTheWayBack) {
+    Gulpan::WechatAdsManager::SetIconFetcher(
+        [](const std::string&, size_t, std::function<void(bool, std::string)> done) { done(true, "png"); });
+    Gulpan::WechatAdsManager::Instance()->SetInitData(
+        {0, "", {{"wxapp1", "https://icons.test/1.png", "user1"}}});
+    CoinUpdateSpy::count = 0;
+    auto spy = NembraEngine::EventHandler::Function(&CoinUpdateSpy::On);
+    NembraEngine::EventControl::AddListener(nullptr, "CoinUpdate", spy);
+
+    UiMenuPanel* menu = OpenMenu();
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()));
+    Seconds(2.9f);
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()))
+        << "the icon is asked for 3 seconds after the menu shows";
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(menu->Btn_Link->gameObject()));
+    Tap(menu, "Obj_Anchor_RightUp/Btn_Link");
+    EXPECT_FALSE(Profile().IsExistLinkReward);
+    EXPECT_EQ(Profile().CurCoin, 0) << "paid when the player comes back";
+    Gulpan::WechatAdsManager::Instance()->OnApplicationPause(true);
+    Gulpan::WechatAdsManager::Instance()->OnApplicationPause(false);
+    EXPECT_EQ(Profile().CurCoin, 100);
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()));
+    EXPECT_EQ(CoinUpdateSpy::count, 1);
+    auto* tip = dynamic_cast<Gulpan::UiTipsCoinPanel*>(OnLayer(PanelRoot::TipsPanel(), "UiTipsCoinPanel"));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->Content(), "+100");
+
+    // Taken today: the next show has no icon left and keeps the button hidden.
+    log_.Clear();
+    menu->Show();
+    Seconds(3.1f);
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()));
+    EXPECT_EQ(log_.Count("WX Texture Is Null"), 1);
+    NembraEngine::EventControl::RemvoeListener(nullptr, "CoinUpdate", spy);
+    Gulpan::WechatAdsManager::SetIconFetcher(nullptr);
 }
 
 TEST_F(UiMenuPanelTest, AMapThatIsNotOwnedStartsNothing) {
