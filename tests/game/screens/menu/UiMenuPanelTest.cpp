@@ -370,21 +370,40 @@ TEST_F(UiMenuPanelTest, TheSpeedUpShopSellsOnlyWhatTheCoinsPayFor) {
     }
 }
 
-TEST_F(UiMenuPanelTest, TheShopVideoGivesTwoItemsOnlyWhenItEndsWell) {
-    for (auto outcome :
-         {host::PlatformServices::Outcome::Failure, host::PlatformServices::Outcome::Success}) {
+TEST_F(UiMenuPanelTest, TheMenusVideosGrantOnlyTheirOwnKeyAndOnlyWhenTheyEndWell) {
+    struct Case {
+        const char* button;
+        const char* key;
+        host::PlatformServices::Outcome outcome;
+        int items;
+        const char* tip;
+        int buffLines;
+    } cases[] = {
+        {"Img_SpeedUpBack/Frame/Btn_AdsBuy", "goumaijiasu", host::PlatformServices::Outcome::Failure, 0,
+         "<no tip>", 0},
+        {"Img_SpeedUpBack/Frame/Btn_AdsBuy", "goumaijiasu", host::PlatformServices::Outcome::Success, 2,
+         "购买成功！", 0},
+        {"Obj_Anchor_Bottom/Tr_awardAddTips/Btn_AwardAddTips", "buffjiacheng",
+         host::PlatformServices::Outcome::Success, 0, "<no tip>", 1},
+        {"Obj_Anchor_Bottom/Tr_awardAddTips/Btn_AwardAddTips", "buffjiacheng",
+         host::PlatformServices::Outcome::Failure, 0, "<no tip>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) +
+                     (c.outcome == host::PlatformServices::Outcome::Success ? " ok" : " failed"));
         TearDown();
         SetUp();
         Profile().PlayGameCount = 1;
-        host::PlatformServices::ScriptAnswer("goumaijiasu", {outcome, 0.0f, {}});
+        host::PlatformServices::ScriptAnswer(c.key, {c.outcome, 0.0f, {}});
         UiMenuPanel* menu = OpenMenu();
-        Tap(menu, "Obj_Anchor_Bottom/Obj_botBtn/Btn_SpeedUp");
-        Tap(menu, "Img_SpeedUpBack/Frame/Btn_AdsBuy");
+        if (std::string(c.key) == "goumaijiasu") Tap(menu, "Obj_Anchor_Bottom/Obj_botBtn/Btn_SpeedUp");
+        Tap(menu, c.button);
         Frames(2);
-        const bool ok = outcome == host::PlatformServices::Outcome::Success;
-        EXPECT_EQ(host::PlatformServices::ShownVideos().at("goumaijiasu"), 1);
-        EXPECT_EQ(Profile().speedUpPropsNum, ok ? 2 : 0);
-        EXPECT_EQ(LastTip(), ok ? "购买成功！" : "<no tip>");
+        EXPECT_EQ(host::PlatformServices::ShownVideos().at(c.key), 1);
+        EXPECT_EQ(Profile().speedUpPropsNum, c.items);
+        EXPECT_EQ(LastTip(), c.tip);
+        EXPECT_EQ(log_.Count("Buff加成处理."), c.buffLines);
+        EXPECT_FALSE(Gulpan::CommonData::awardAdd) << "the bonus is granted by its own offer panel";
     }
 }
 
