@@ -151,6 +151,14 @@ TEST_F(UiMenuPanelTest, TheLinkRewardShowsWithItsIconOnceADayAndPaysOnTheWayBack
     Gulpan::WechatAdsManager::SetIconFetcher(nullptr);
 }
 
+TEST_F(UiMenuPanelTest, AMatchStartedAnotherWayTakesTheMenuAndThePreviewAway) {
+    UiMenuPanel* menu = OpenMenu();
+    ASSERT_TRUE(menu->Mediator()->Skin);
+    NembraEngine::EventControl::Dispatch(nullptr, "GameStart", 2);
+    EXPECT_FALSE(Shown(menu));
+    EXPECT_FALSE(menu->Mediator()->Skin->gameObject()->activeSelf());
+}
+
 TEST_F(UiMenuPanelTest, AMapThatIsNotOwnedStartsNothing) {
     UiMenuPanel* menu = OpenMenu();
     NembraEngine::EventControl::Dispatch(nullptr, "ChooseLevel", 3);
