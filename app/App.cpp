@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,12 +13,12 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "framework/core/Log.h"
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
 #include "framework/ui/UiPanel.h"
+#include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/GameComponents.h"
 #include "game/match/GameStart.h"
@@ -232,12 +231,12 @@ class Session {
 
     // How the run ends: the bot's failure or a match cut short says so on standard error; the
     // profile is kept, as when a player leaves.
-    int Finish(int status) {
+    int Finish(int status, bool reportCut = true) {
         if (bot_ && bot_->failed()) {
             std::fprintf(stderr, "gulpan: autoplay: %s\n", bot_->failure().c_str());
             if (status == 0) status = 1;
         }
-        if (bot_ && record_.running())
+        if (bot_ && record_.running() && reportCut)
             std::fprintf(stderr,
                          "gulpan: match %d stopped after %lld frames by the time limit; not reported\n",
                          record_.started(), record_.frames());
@@ -295,7 +294,7 @@ int RunScreenshot(const Options& options) {
     if (session.record().finished() > 0)
         std::fprintf(stderr, "gulpan: the match ended after %lld frames; the picture is of its last one\n",
                      session.record().frames());
-    return session.Finish(shot.Write(options) ? 0 : 1);
+    return session.Finish(shot.Write(options) ? 0 : 1, false);
 }
 
 // The game in a portrait window on the real frame time: the player plays it (or the bot, with
@@ -366,6 +365,8 @@ int OpenPanel(host::Engine& engine, const Options& options, host::AudioMode audi
         Gulpan::MultiLanguageMgr::Init("Excel/language");
         Gulpan::ConfigMgr::Init();
         Gulpan::HoleDataMgr::Init();
+        // The mode the profile plays, as the menu sets it when it opens.
+        Gulpan::CommonData::SetGameMode(Gulpan::HoleDataMgr::UserData.GameModel);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gulpan: the panel needs the tables, which could not be read: %s\n", e.what());
         return 1;

@@ -15,6 +15,7 @@
 #include "host/core/Engine.h"
 #include "host/input/Input.h"
 #include "host/services/PlatformServices.h"
+#include "host/ui/Selectable.h"
 
 namespace gulpan::app {
 
@@ -59,7 +60,7 @@ std::string ModeRefusal(int mode) {
 }  // namespace
 
 ScreenBot::ScreenBot(host::Engine& engine, const MatchRecord& record, const Settings& settings)
-    : engine_(engine), input_(engine.Get<host::InputSystem>()), record_(record), settings_(settings) {}
+    : engine_(engine), record_(record), settings_(settings) {}
 
 ScreenBot::~ScreenBot() = default;
 
@@ -75,7 +76,15 @@ bool ScreenBot::Press(NembraEngine::UiPanel& panel, const std::string& name) {
     host::Button* button = AutoTapper::FindButton(panel, name);
     if (!button) return false;
     // Something over it (a tip passing by): the next look tries again.
-    if (AutoTapper::Tap(*input_, *button) == AutoTapper::Result::Started) settle_ = kSettleFrames;
+    const AutoTapper::Result result = AutoTapper::Tap(*input_, *button);
+    if (result == AutoTapper::Result::Started) settle_ = kSettleFrames;
+    lastPress_ =
+        fmt::format("{} on {}: {}", name, panel.gameObject()->name(), AutoTapper::ResultName(result));
+    if (result == AutoTapper::Result::Covered) {
+        if (std::optional<host::Vector2> at = AutoTapper::ScreenCentre(*button->gameObject()))
+            lastPress_ +=
+                fmt::format(" by '{}' at ({:.0f}, {:.0f})", AutoTapper::FrontName(*at), at->x, at->y);
+    }
     return true;
 }
 
@@ -119,6 +128,8 @@ bool ScreenBot::OnHud(NembraEngine::UiPanel& hud) {
 }
 
 void ScreenBot::BeforeFrame() {
+    // The engine's subsystems may come after the bot.
+    if (!input_) input_ = engine_.Get<host::InputSystem>();
     if (done_ || failed() || !input_) return;
     if (settle_ > 0) --settle_;
     // A new match gets a bot of its own on the joystick; an ended one lets go.
@@ -173,8 +184,9 @@ void ScreenBot::AfterFrame(float dt) {
     std::string panels;
     for (NembraEngine::UiPanel* panel : AutoTapper::ShownPanels())
         panels += (panels.empty() ? "" : ", ") + panel->gameObject()->name();
-    Fail(fmt::format("nothing led to a match for {:.0f} s of game time; screens shown: {}", kStallSeconds,
-                     panels.empty() ? "none" : panels));
+    Fail(fmt::format("nothing led to a match for {:.0f} s of game time; screens shown: {}; last press: {}",
+                     kStallSeconds, panels.empty() ? "none" : panels,
+                     lastPress_.empty() ? "none" : lastPress_));
 }
 
 }  // namespace gulpan::app

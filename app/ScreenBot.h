@@ -71,7 +71,7 @@ class ScreenBot {
     void Fail(std::string why);
 
     host::Engine& engine_;
-    host::InputSystem* input_;
+    host::InputSystem* input_ = nullptr;
     const MatchRecord& record_;
     Settings settings_;
     std::unique_ptr<Gulpan::AutoPilot> pilot_;
@@ -80,6 +80,7 @@ class ScreenBot {
     double idle_ = 0;     // game seconds outside a match since one started or ended
     int seenStarts_ = 0, seenEnds_ = 0;
     bool done_ = false;
+    std::string lastPress_;  // what the last press was and how it went, for the failure line
     std::string failure_;
 };
 

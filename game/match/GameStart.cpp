@@ -21,17 +21,10 @@
 #include "game/match/MultiLanguageMgr.h"
 #include "game/match/SceneMgr.h"
 #include "game/match/TimeTools.h"
+#include "game/screens/tips/UiTipsPanel.h"
 #include "host/content/Resources.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Application.h"
-
-// The tips layer's manager has no prefab: its class is named here.
-#if __has_include("game/screens/tips/UiTipsPanel.h")
-#include "game/screens/tips/UiTipsPanel.h"
-using TipsLayerPanel = Gulpan::UiTipsPanel;
-#else
-using TipsLayerPanel = NembraEngine::UiPanel;
-#endif
 
 namespace Gulpan {
 
@@ -80,6 +73,10 @@ bool GameStart::RunStartUp() {
         at(2, "ConfigMgr.Init");
         ConfigMgr::Init();
         at(3, "HoleDataMgr.Init");
+        // Back from a match the profile in memory is newer than the file by up to a second (the
+        // menu saves once a second, the settlement has just paid): it is written first, so that
+        // reading the file gives back what was paid instead of losing it.
+        if (NembraEngine::UiManager::Existing()) HoleDataMgr::Save();
         HoleDataMgr::Init();
         at(4, "frame rate");
         host::Application::SetTargetFrameRate(60);
@@ -108,7 +105,8 @@ bool GameStart::RunStartUp() {
         // The menu's class comes with its prefab.
         OpenScreen<NembraEngine::UiPanel>(NembraEngine::PanelRoot::WinPanel(), kMenuPath);
         at(13, "tips layer");
-        OpenScreen<TipsLayerPanel>(NembraEngine::PanelRoot::TipsPanel(), kTipsPath);
+        // The tips layer's manager has no prefab: its class is named here.
+        OpenScreen<UiTipsPanel>(NembraEngine::PanelRoot::TipsPanel(), kTipsPath);
         at(14, "map scene");
         const std::string mapKey = std::to_string(HoleDataMgr::UserData.CurMapId);
         const CsvTable::Row* row = ConfigMgr::ScenesConfig.Find(mapKey);

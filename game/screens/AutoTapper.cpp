@@ -106,6 +106,14 @@ bool AutoTapper::Reaches(const host::GameObject& object, host::Vector2 point) {
     return front && (front == &object || front->transform()->IsChildOf(object.transform()));
 }
 
+std::string AutoTapper::FrontName(host::Vector2 point) {
+    host::EventSystem* events = host::EventSystem::Current();
+    if (!events) return {};
+    const std::vector<host::RaycastResult> hits = events->RaycastAll(point);
+    const host::GameObject* front = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    return front ? front->name() : std::string();
+}
+
 bool AutoTapper::Busy(const host::InputSystem& input) {
     return input.IsPlaying();
 }

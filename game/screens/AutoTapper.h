@@ -47,6 +47,8 @@ class AutoTapper {
     // Whether a press at the point reaches the object: the front-most graphic there is the object
     // or lies inside it.
     static bool Reaches(const host::GameObject& object, host::Vector2 point);
+    // The name of the front-most graphic's object at the point, empty when there is none.
+    static std::string FrontName(host::Vector2 point);
 
     enum class Result { Started, Busy, NotFound, Covered };
     // Starts a tap on the button (or on the shown button of that name); the press comes at the

@@ -174,8 +174,11 @@ TEST_F(AutoplayRunTest, FiveClassicMatchesLeaveTheProfileWithThePayoutsTheirLine
     for (int m = 0; m < 5; ++m) {
         ojson line = Line(run.lines[m], m + 1, 1, 7);
         ASSERT_FALSE(line.is_discarded());
-        // The HUD's clock: 3 s of countdown, then 89 s to 00:00.
-        EXPECT_NEAR(line["frames"].get<long long>(), 92 * 60, 2) << run.lines[m];
+        // The HUD's clock: 3 s of countdown, then 89 s to 00:00; in the first match ever the
+        // speed-up guide holds the clock until the bot presses the button.
+        const long long frames = line["frames"];
+        EXPECT_GE(frames, 92 * 60 - 1) << run.lines[m];
+        EXPECT_LE(frames, 92 * 60 + (m == 0 ? 120 : 1)) << run.lines[m];
         const int place = line["rank"];
         ASSERT_TRUE(reward.count(place)) << place;
         exp += reward.at(place)[1] * 3 / 2;

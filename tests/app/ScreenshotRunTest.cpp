@@ -46,7 +46,7 @@ class ScreenshotRunTest : public ::testing::Test {
 
 TEST_F(ScreenshotRunTest, APictureOfTheMatchIsWrittenAtTheSizeAskedAndTheSameSeedDrawsItAgain) {
     const fs::path a = dir / "a.png", b = dir / "b.png";
-    const std::string args = "--frames 90 --seed 2 --window 180x320 --screenshot ";
+    const std::string args = "--frames 30 --seed 2 --window 180x320 --screenshot ";
     GameRun first = RunGame(args + a.string());
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("Dispatch: GameStart"), std::string::npos) << "a match, not the menu\n"

@@ -21,6 +21,7 @@
 #include "game/match/GameComponents.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/match/TimeTools.h"
+#include "game/screens/tips/UiTipsPanel.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
 #include "host/core/Scene.h"
@@ -254,10 +255,10 @@ class StartUpTest : public matchtest::MatchTest {
         host::Resources::SetContentRoot(content_.Path());
     }
 
+    // The profile file of a player who last played with this profile.
     void StoreProfile(const UserData& data) {
         HoleDataMgr::UserData = data;
         ASSERT_TRUE(HoleDataMgr::Save());
-        HoleDataMgr::UserData = UserData::CreateNew();
     }
 
     host::Engine engine_;
@@ -423,6 +424,7 @@ TEST_F(StartUpTest, WithoutTheMenusPrefabTheStartUpSaysSoOnceAndStillReachesTheM
     NembraEngine::UiPanel* tips = Cached(NembraEngine::PanelRoot::TipsPanel(), "UiTipsPanel");
     ASSERT_NE(tips, nullptr);
     EXPECT_TRUE(tips->gameObject()->activeSelf());
+    EXPECT_NE(dynamic_cast<Gulpan::UiTipsPanel*>(tips), nullptr) << "the layer's manager class";
 }
 
 TEST_F(StartUpTest, TheMenuOpensShownOnTheWindowLayerAndARepeatedStartUpShowsTheSameOneAgain) {
@@ -460,6 +462,26 @@ TEST_F(StartUpTest, TheMenuOpensShownOnTheWindowLayerAndARepeatedStartUpShowsThe
     EXPECT_EQ(layer->CachedPanels().size(), 1u) << "no second menu";
     EXPECT_EQ(Cached(NembraEngine::PanelRoot::TipsPanel(), "UiTipsPanel"), tips);
     EXPECT_EQ(NembraEngine::UiManager::Size(), host::Vector2(720, 1280));
+}
+
+TEST_F(StartUpTest, AReturnToTheMenuKeepsWhatWasPaidSinceTheMenusLastSave) {
+    TimeTools::SetNowOverride(LocalDateTime{2024, 6, 5, 10, 0, 0, 0});
+    Launch();
+    ASSERT_TRUE(GameStart::LastStartUp().completed);
+    const int coins = HoleDataMgr::UserData.CurCoin;
+    const int played = HoleDataMgr::UserData.PlayGameCount;
+    // A settlement pays into memory and the player leaves before the next save.
+    HoleDataMgr::UserData.CurCoin += 77;
+    HoleDataMgr::UserData.PlayGameCount += 1;
+
+    Launch();
+
+    ASSERT_TRUE(GameStart::LastStartUp().completed);
+    EXPECT_EQ(HoleDataMgr::UserData.CurCoin, coins + 77);
+    EXPECT_EQ(HoleDataMgr::UserData.PlayGameCount, played + 1);
+    std::optional<host::OrderedJson> file = matchtest::ReadProfileFile(DataFolder() / "HoleData.txt");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ((*file)["CurCoin"], coins + 77);
 }
 
 }  // namespace

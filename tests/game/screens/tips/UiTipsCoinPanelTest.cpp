@@ -56,7 +56,7 @@ TEST_F(UiTipsCoinPanelTest, ATapThatClosesTheTipEarlyRunsTheCallbackOnceAndThePo
     int runs = 0;
     tip->Init("+50", false, [&] { ++runs; });
     Seconds(0.2f);
-    TapAt(0, 20);
+    TapAt(0, 120);
     EXPECT_FALSE(Shown(tip));
     EXPECT_EQ(runs, 1);
     Seconds(2);
