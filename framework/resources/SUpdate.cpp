@@ -138,7 +138,7 @@ struct SUpdateRun {
         }
         SUpdate::_localVer = *local;
 
-        SFlieConfigMap device;
+        SFlieConfigMap device(true);
         const std::string streaming = SPathTools::GetPlatformStreamingAssetsPathDataPath();
         for (const std::string& folder : SUpdate::_localVer.Configs) {
             std::string why;
@@ -179,7 +179,7 @@ struct SUpdateRun {
         }
         SUpdate::_upVer = accepted;
 
-        SFlieConfigMap serverMap;
+        SFlieConfigMap serverMap(true);
         for (size_t i = 0; i < accepted.Configs.size(); ++i) {
             const std::string& folder = accepted.Configs[i];
             const std::string url = SUpdate::Url + "/" + folder + "/" + kListName;
@@ -395,6 +395,8 @@ void SUpdate::UnPackNow() {
     if (_downOutPath.empty()) return;
     std::vector<SFlieConfig> pending = _downloaded;
     std::vector<std::string> failed;
+    // Folder -> the records of its files that came out right, listed once all are in place.
+    std::map<std::string, std::vector<SFlieConfig>> unpacked;
     for (const fs::path& zip : RegularFilesUnder(_downOutPath, "SUpdate")) {
         if (!NameEndsWith(zip, ".zip")) continue;
         fs::path target = zip;
@@ -418,13 +420,14 @@ void SUpdate::UnPackNow() {
             why = "cannot read it back";
         } else if (std::optional<std::string> content = VerifiedContent(record, read.content, &why)) {
             if (WriteStaged(target, *content, &why)) {
-                WriteConfigFile(zip.parent_path().string(), record);
+                unpacked[zip.parent_path().string()].push_back(record);
                 continue;
             }
         }
         Log::Error("SUpdate: cannot unpack ", zip.string(), ": ", why);
         failed.push_back(record.FileName);
     }
+    for (const auto& [folder, records] : unpacked) WriteConfigFile(folder, records);
     for (const SFlieConfig& record : pending) {
         Log::Error("SUpdate: the downloaded ", record.FileName, " is gone before its unpack");
         failed.push_back(record.FileName);
@@ -439,25 +442,32 @@ void SUpdate::UnPackNow() {
     Log::Error(Error);
 }
 
-void SUpdate::WriteConfigFile(const std::string& path, const SFlieConfig& config) {
+void SUpdate::WriteConfigFile(const std::string& path, const std::vector<SFlieConfig>& configs) {
     const fs::path list = fs::path(path) / kListName;
     bool exists = false;
-    std::optional<SFlieConfigMap> records = SVersionFile::ReadConfigByPath(list, &exists);
-    std::string text;
-    if (records && records->Find(config.FileName)) {
-        std::vector<SFlieConfig> all = records->Records();
-        for (SFlieConfig& record : all)
-            if (record.FileName == config.FileName) record = config;
-        text = SVersionFile::ConfigText(all);
-    } else if (records) {
-        const host::FileReadResult read = host::ReadFileLimited(list, SVersionFile::kMaxConfigBytes);
-        text = read.content + "\n" + SVersionFile::ToJson(config);
-    } else {
-        // Missing, or unreadable and so of no use: the record alone.
-        text = SVersionFile::ToJson(config);
+    std::optional<std::string> text;
+    if (SVersionFile::ReadConfigByPath(list, &exists)) {
+        text = host::ReadFileLimited(list, SVersionFile::kMaxConfigBytes).content;
     }
+    // Each record as if written on its own, one write for the folder.
+    for (const SFlieConfig& config : configs) {
+        std::optional<SFlieConfigMap> records =
+            text ? SVersionFile::ReadConfigByText(*text, nullptr) : std::optional<SFlieConfigMap>();
+        if (records && records->Find(config.FileName)) {
+            std::vector<SFlieConfig> all = records->Records();
+            for (SFlieConfig& record : all)
+                if (record.FileName == config.FileName) record = config;
+            text = SVersionFile::ConfigText(all);
+        } else if (records) {
+            *text += "\n" + SVersionFile::ToJson(config);
+        } else {
+            // Missing, or unreadable and so of no use: the record alone.
+            text = SVersionFile::ToJson(config);
+        }
+    }
+    if (!text) return;
     std::string why;
-    if (!host::AtomicFile::Write(list, text, &why))
+    if (!host::AtomicFile::Write(list, *text, &why))
         Log::Error("SUpdate: cannot write ", list.string(), ": ", why);
 }
 

@@ -73,7 +73,9 @@ class SUpdate {
     static inline std::vector<SFlieConfig> _downloaded;
     static inline bool _busy = false;
 
-    static void WriteConfigFile(const std::string& path, const SFlieConfig& config);
+    // Puts each record into the folder's list: replacing the record of its name, else appended
+    // on a new line, else the record alone in a new list.
+    static void WriteConfigFile(const std::string& path, const std::vector<SFlieConfig>& configs);
     static bool CoverLocalVersionAndConfig();
     static void UnPackNow();
 };

@@ -155,15 +155,26 @@ std::vector<fs::path> CountedFiles(const fs::path& folder) {
 
 }  // namespace
 
+std::string SFlieConfigMap::Key(const SFlieConfig& record) const {
+    // A line break cannot stand in a safe Path or FileName, so the key is never ambiguous.
+    return byPath_ ? record.Path + "\n" + record.FileName : record.FileName;
+}
+
 bool SFlieConfigMap::Add(SFlieConfig record) {
-    if (index_.count(record.FileName)) return false;
-    index_.emplace(record.FileName, records_.size());
+    std::string key = Key(record);
+    if (index_.count(key)) return false;
+    index_.emplace(std::move(key), records_.size());
     records_.push_back(std::move(record));
     return true;
 }
 
 const SFlieConfig* SFlieConfigMap::Find(const std::string& fileName) const {
     auto it = index_.find(fileName);
+    return it == index_.end() || byPath_ ? nullptr : &records_[it->second];
+}
+
+const SFlieConfig* SFlieConfigMap::Find(const SFlieConfig& like) const {
+    auto it = index_.find(Key(like));
     return it == index_.end() ? nullptr : &records_[it->second];
 }
 
@@ -282,7 +293,7 @@ std::vector<SFlieConfig> SVersionFile::GetDownLoadConfig(const SFlieConfigMap& u
                                                          const SFlieConfigMap& downVer) {
     std::vector<SFlieConfig> list;
     for (const SFlieConfig& record : upVer.Records()) {
-        const SFlieConfig* local = downVer.Find(record.FileName);
+        const SFlieConfig* local = downVer.Find(record);
         if (!local || local->Count != record.Count) list.push_back(record);
     }
     return list;

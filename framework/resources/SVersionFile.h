@@ -35,17 +35,27 @@ struct SVersionConfig {
 };
 
 // Records keyed by FileName in the order they were first added; a second record of a name
-// is not taken.
+// is not taken. A map that merges several folders' lists is keyed by Path and FileName
+// together, since two folders may each hold a file of the same name.
 class SFlieConfigMap {
   public:
-    // False (and nothing changes) when the name is already there.
+    SFlieConfigMap() = default;
+    explicit SFlieConfigMap(bool byPath) : byPath_(byPath) {}
+
+    // False (and nothing changes) when the key is already there.
     bool Add(SFlieConfig record);
+    // By FileName, in a map keyed by FileName only.
     const SFlieConfig* Find(const std::string& fileName) const;
+    // The record of the same key as the given one.
+    const SFlieConfig* Find(const SFlieConfig& like) const;
     const std::vector<SFlieConfig>& Records() const { return records_; }
     size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
 
   private:
+    std::string Key(const SFlieConfig& record) const;
+
+    bool byPath_ = false;
     std::vector<SFlieConfig> records_;
     std::unordered_map<std::string, size_t> index_;
 };

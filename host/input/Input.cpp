@@ -55,6 +55,13 @@ void InputSystem::MouseMove(Vector2 position) {
 void InputSystem::MouseUp(MouseButton button, Vector2 position) {
     Push({Kind::MouseUp, static_cast<int>(button), position});
 }
+void InputSystem::MouseWheel(Vector2 notches) {
+    auto clamp = [](float v) {
+        return std::isfinite(v) ? std::clamp(v, -kMaxWheelNotches, kMaxWheelNotches) : 0.0f;
+    };
+    const Vector2 n{clamp(notches.x), clamp(notches.y)};
+    if (n.x != 0 || n.y != 0) Push({Kind::MouseWheel, 0, n});
+}
 void InputSystem::KeyDown(KeyCode key) {
     if (ValidKey(key)) Push({Kind::KeyDown, static_cast<int>(key), {0, 0}});
 }
@@ -156,6 +163,7 @@ void InputSystem::Input() {
     std::fill(std::begin(mouseUp_), std::end(mouseUp_), false);
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
     std::fill(std::begin(keyUp_), std::end(keyUp_), false);
+    scroll_ = {0, 0};
 
     while (!queue_.empty()) {
         Event e = queue_.front();
@@ -214,6 +222,9 @@ void InputSystem::Input() {
                     keyHeld_[e.id] = false;
                     keyUp_[e.id] = true;
                 }
+                break;
+            case Kind::MouseWheel:
+                scroll_ += e.position;
                 break;
             case Kind::ReleaseAll:
                 for (Touch& t : touches_) {
@@ -323,6 +334,10 @@ bool Input::GetMouseButtonUp(int button) {
 Vector2 Input::mousePosition() {
     InputSystem* s = System();
     return s ? s->mousePosition() : Vector2{0, 0};
+}
+Vector2 Input::mouseScrollDelta() {
+    InputSystem* s = System();
+    return s ? s->mouseScrollDelta() : Vector2{0, 0};
 }
 bool Input::GetKey(KeyCode key) {
     InputSystem* s = System();

@@ -91,6 +91,8 @@ class InputSystem : public FrameSubsystem {
     void MouseDown(MouseButton button, Vector2 position);
     void MouseMove(Vector2 position);
     void MouseUp(MouseButton button, Vector2 position);
+    // Wheel notches (+y away from the user, +x right); a frame sums them, each clamped.
+    void MouseWheel(Vector2 notches);
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
     // Everything let go at once (the window lost focus, the app was paused).
@@ -109,6 +111,7 @@ class InputSystem : public FrameSubsystem {
     bool MouseButtonDown(MouseButton b) const { return Index(b) < kButtons && mouseDown_[Index(b)]; }
     bool MouseButtonUp(MouseButton b) const { return Index(b) < kButtons && mouseUp_[Index(b)]; }
     Vector2 mousePosition() const { return mousePosition_; }
+    Vector2 mouseScrollDelta() const { return scroll_; }
     bool KeyHeld(KeyCode k) const { return ValidKey(k) && keyHeld_[Index(k)]; }
     bool KeyPressed(KeyCode k) const { return ValidKey(k) && keyDown_[Index(k)]; }
     bool KeyReleased(KeyCode k) const { return ValidKey(k) && keyUp_[Index(k)]; }
@@ -126,6 +129,7 @@ class InputSystem : public FrameSubsystem {
 
     static constexpr float kStickDeadZone = 0.2f;  // a resting stick drifts a little
     static constexpr size_t kMaxTextPerFrame = 4096;
+    static constexpr float kMaxWheelNotches = 100;  // per event, per axis
 
   private:
     enum class Kind : uint8_t {
@@ -138,7 +142,8 @@ class InputSystem : public FrameSubsystem {
         MouseUp,
         KeyDown,
         KeyUp,
-        ReleaseAll
+        ReleaseAll,
+        MouseWheel
     };
     struct Event {
         Kind kind;
@@ -165,6 +170,7 @@ class InputSystem : public FrameSubsystem {
     std::vector<int> beganThisFrame_;  // fingers that went down this frame (a tap may also be up)
     bool mouseHeld_[kButtons] = {}, mouseDown_[kButtons] = {}, mouseUp_[kButtons] = {};
     Vector2 mousePosition_{0, 0};
+    Vector2 scroll_{0, 0};
     bool keyHeld_[kKeys] = {}, keyDown_[kKeys] = {}, keyUp_[kKeys] = {};
     PointerState primary_;
     Vector2 pendingStick_{0, 0}, stick_{0, 0}, steer_{0, 0};
@@ -183,6 +189,7 @@ class Input {
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    static Vector2 mouseScrollDelta();
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);

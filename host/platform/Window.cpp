@@ -371,6 +371,12 @@ void Window::Handle(const void* raw, InputSystem* input) {
         case SDL_MOUSEMOTION:
             if (input && e.motion.which != SDL_TOUCH_MOUSEID) input->MouseMove(pixel(e.motion.x, e.motion.y));
             break;
+        case SDL_MOUSEWHEEL:
+            if (input && e.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input->MouseWheel(Vector2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+            }
+            break;
         case SDL_FINGERDOWN: {
             int finger = Finger(e.tfinger.touchId, e.tfinger.fingerId, true);
             if (input && finger >= 0) input->TouchDown(finger, fingerPixel(e.tfinger.x, e.tfinger.y));

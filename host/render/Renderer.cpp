@@ -333,6 +333,20 @@ struct Target {
     int width = 0, height = 0;
 };
 
+// How the UI renderer sees world-space canvases through a camera.
+UiWorldView WorldView(const Camera& camera, const Matrix4x4& viewProj, int x, int y, int width, int height) {
+    UiWorldView view;
+    view.viewProj = viewProj;
+    view.eye = camera.transform()->position();
+    view.rotation = camera.transform()->rotation();
+    view.cullingMask = camera.cullingMask;
+    view.x = x;
+    view.y = y;
+    view.width = width;
+    view.height = height;
+    return view;
+}
+
 }  // namespace
 
 // --- state ---
@@ -377,6 +391,7 @@ struct Renderer::Impl {
     GLuint white = 0;
     std::unordered_map<uint64_t, GLuint> textures;  // by texture id
     std::unique_ptr<UiRenderer> ui;                 // the canvases over the cameras
+    void CountWorldUi(const UiFrameStats& world);
 
     bool InitGl();
     void FreeGl();
@@ -1028,6 +1043,13 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
         groupOf[uint64_t{groups[i].pass} << 48 | uint64_t{groups[i].material} << 8 | groups[i].bucket] = i;
     UploadInstances(groups);
     DrawGroups(groups, scene, false);
+    if (ui) {
+        // World-space canvases over the scene, tested against its depth.
+        const bool direct = effects.empty();
+        CountWorldUi(ui->DrawWorld(Engine::Current(),
+                                   WorldView(camera, viewProj, direct ? vx : 0, direct ? vy : 0, vw, vh)));
+        glBindVertexArray(vao);  // the image effects draw with it
+    }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -1063,6 +1085,12 @@ void Renderer::Impl::Submit(Camera& camera, const Matrix4x4& viewProj, Light* li
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void Renderer::Impl::CountWorldUi(const UiFrameStats& world) {
+    stats.uiDrawCalls += world.drawCalls;
+    stats.uiTriangles += world.triangles;
+    stats.drawCalls += world.drawCalls;
 }
 
 // --- public ---
@@ -1206,6 +1234,9 @@ void Renderer::Render() {
         } else {
             // Without GL the same draws are counted as planned.
             m.stats.drawCalls += draws;
+            if (m.ui)
+                m.CountWorldUi(m.ui->DrawWorld(
+                    engine, WorldView(*camera, viewProj, 0, 0, camera->pixelWidth(), camera->pixelHeight())));
             if (shadows)
                 for (const Group& g : m.shadowGroups)
                     if (!g.instances.empty()) ++m.stats.drawCalls;
@@ -1214,8 +1245,8 @@ void Renderer::Render() {
 
     if (m.ui) {
         const UiFrameStats ui = m.ui->Draw(engine, m.width, m.height, m.framebuffer);
-        m.stats.uiDrawCalls = ui.drawCalls;
-        m.stats.uiTriangles = ui.triangles;
+        m.stats.uiDrawCalls += ui.drawCalls;
+        m.stats.uiTriangles += ui.triangles;
         m.stats.drawCalls += ui.drawCalls;
     }
 

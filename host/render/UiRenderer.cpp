@@ -3,9 +3,12 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,16 +33,18 @@ namespace {
 
 // --- shader ---
 // Without their version line: the program linker puts it first.
-constexpr const char* kVs = R"(layout(location = 0) in vec2 aPos;
+// Screen-space canvases come in pixels and go through a flat projection; world-space ones
+// through the camera's.
+constexpr const char* kVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
+uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -58,10 +63,21 @@ void main() {
 )";
 
 struct Vertex {
-    float x, y, u, v;
+    float x, y, z, u, v;
     uint32_t rgba;
 };
-static_assert(sizeof(Vertex) == 20);
+static_assert(sizeof(Vertex) == 24);
+
+// Pixels of a width x height picture, bottom left (0, 0), as clip space; z is dropped.
+Matrix4x4 PixelProjection(int width, int height) {
+    Matrix4x4 m(0.0f);
+    m[0][0] = 2.0f / static_cast<float>(std::max(width, 1));
+    m[1][1] = 2.0f / static_cast<float>(std::max(height, 1));
+    m[3][0] = -1;
+    m[3][1] = -1;
+    m[3][3] = 1;
+    return m;
+}
 
 uint32_t Pack(const Color& c, float alpha) {
     auto ch = [](float f) {
@@ -158,7 +174,7 @@ struct UiRenderer::Impl {
     bool gl = false;
     TextureLookup lookup;
     GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0, sampler = 0;
-    GLint uScreen = -1, uTex = -1, uCoverage = -1;
+    GLint uViewProj = -1, uTex = -1, uCoverage = -1;
     size_t vboBytes = 0, eboBytes = 0;
 
     std::vector<Vertex> vertices;
@@ -169,7 +185,11 @@ struct UiRenderer::Impl {
     std::vector<Element> elements;
     std::vector<size_t> order;
     UiFrameStats stats;
-    int screenWidth = 0, screenHeight = 0;
+    // What the batches are built for: the screen's pixels, or (world) a camera's viewport in
+    // the framebuffer with its view-projection; fix turns a canvas's tree to face the camera.
+    bool world = false;
+    Matrix4x4 viewProj{1.0f}, fix{1.0f};
+    int viewX = 0, viewY = 0, screenWidth = 0, screenHeight = 0;
     // The atlas generation each text of the frame was laid out at.
     std::vector<std::pair<Font*, uint64_t>> laidOut;
 
@@ -193,6 +213,13 @@ struct UiRenderer::Impl {
     }
 
     void Build(Engine* engine);
+    void BuildWorld(Engine* engine, const UiWorldView& view);
+    // Lays out the canvases, each with its own turn (fixes[i], or none), into batches.
+    void BuildCanvases(const std::vector<Canvas*>& roots, const std::vector<Matrix4x4>& fixes);
+    // Where a vertex lands in framebuffer pixels; nothing when it lies behind the camera.
+    std::optional<Vector2> OnScreen(const Vector3& p) const;
+    // The framebuffer rectangle around a rect (for masks); nothing when it is partly behind.
+    std::optional<Rect> ClipRect(const RectTransform& rect) const;
     void Walk(Transform* t, Clip clip, float alpha);
     void Add(const Source& source, const Clip& clip, size_t indexCount);
     Element& Begin(const Source& source, const Clip& clip);
@@ -205,6 +232,9 @@ struct UiRenderer::Impl {
     void EmitText(const Text& text, const Clip& clip, float alpha);
 
     void Submit(int width, int height, unsigned framebuffer);
+    void SubmitWorld();
+    // The batches with the state already set: textures, coverage and scissor per batch.
+    void DrawBatches();
     GLuint AtlasTexture(Font& font, int page);
     GLuint SpriteTexture(int page);
 };
@@ -216,7 +246,7 @@ bool UiRenderer::Impl::InitGl() {
         HostLog::Error("render: UI shader: " + error);
         return false;
     }
-    uScreen = glGetUniformLocation(program, "uScreen");
+    uViewProj = glGetUniformLocation(program, "uViewProj");
     uTex = glGetUniformLocation(program, "uTex");
     uCoverage = glGetUniformLocation(program, "uCoverage");
 
@@ -227,11 +257,11 @@ bool UiRenderer::Impl::InitGl() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(20));
     glBindVertexArray(0);
 
     const uint8_t texel[4] = {255, 255, 255, 255};
@@ -351,19 +381,30 @@ Element& UiRenderer::Impl::Begin(const Source& source, const Clip& clip) {
 
 // Grows the element's box over the vertices from fromVertex on, kept inside its clip.
 void UiRenderer::Impl::Cover(Element& e, size_t fromVertex) {
+    const float sx0 = static_cast<float>(viewX), sy0 = static_cast<float>(viewY);
+    const float sx1 = sx0 + static_cast<float>(screenWidth), sy1 = sy0 + static_cast<float>(screenHeight);
     for (size_t i = fromVertex; i < vertices.size(); ++i) {
-        e.x0 = std::min(e.x0, vertices[i].x);
-        e.y0 = std::min(e.y0, vertices[i].y);
-        e.x1 = std::max(e.x1, vertices[i].x);
-        e.y1 = std::max(e.y1, vertices[i].y);
+        const std::optional<Vector2> p = OnScreen({vertices[i].x, vertices[i].y, vertices[i].z});
+        if (!p) {
+            // Partly behind the camera: the box is the whole view, GL clips the rest.
+            e.x0 = std::min(e.x0, sx0);
+            e.y0 = std::min(e.y0, sy0);
+            e.x1 = std::max(e.x1, sx1);
+            e.y1 = std::max(e.y1, sy1);
+            continue;
+        }
+        e.x0 = std::min(e.x0, p->x);
+        e.y0 = std::min(e.y0, p->y);
+        e.x1 = std::max(e.x1, p->x);
+        e.y1 = std::max(e.y1, p->y);
     }
     // Off the screen or outside its clip, it draws nothing: left out.
-    const float cx0 = e.clip.all ? 0.0f : static_cast<float>(e.clip.x),
-                cy0 = e.clip.all ? 0.0f : static_cast<float>(e.clip.y);
-    const float cx1 = e.clip.all ? static_cast<float>(screenWidth) : static_cast<float>(e.clip.x + e.clip.w),
-                cy1 = e.clip.all ? static_cast<float>(screenHeight) : static_cast<float>(e.clip.y + e.clip.h);
-    if (!(e.x0 < std::min(cx1, static_cast<float>(screenWidth)) && e.x1 > std::max(cx0, 0.0f) &&
-          e.y0 < std::min(cy1, static_cast<float>(screenHeight)) && e.y1 > std::max(cy0, 0.0f))) {
+    const float cx0 = e.clip.all ? sx0 : static_cast<float>(e.clip.x),
+                cy0 = e.clip.all ? sy0 : static_cast<float>(e.clip.y);
+    const float cx1 = e.clip.all ? sx1 : static_cast<float>(e.clip.x + e.clip.w),
+                cy1 = e.clip.all ? sy1 : static_cast<float>(e.clip.y + e.clip.h);
+    if (!(e.x0 < std::min(cx1, sx1) && e.x1 > std::max(cx0, sx0) && e.y0 < std::min(cy1, sy1) &&
+          e.y1 > std::max(cy0, sy0))) {
         e.count = 0;
         return;
     }
@@ -426,7 +467,7 @@ void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Text
     if (mesh.indices.empty()) return;
     const RectTransform* rect = g.rectTransform();
     if (!rect) return;
-    const Matrix4x4& m = rect->localToWorldMatrix();
+    const Matrix4x4 m = world ? fix * rect->localToWorldMatrix() : rect->localToWorldMatrix();
     const uint32_t base = static_cast<uint32_t>(vertices.size());
     // Pictures hold their top row first, as GL reads them from v = 0; a render texture was
     // drawn bottom row first.
@@ -475,7 +516,7 @@ void UiRenderer::Impl::EmitMesh(const Graphic& g, const UiMesh& mesh, const Text
             tu = u0 + std::clamp(tu, 0.0f, 1.0f) * du;
             tv = v0 + std::clamp(tv, 0.0f, 1.0f) * dv;
         }
-        vertices.push_back({p.x, p.y, tu, tv, Pack(v.color, alpha)});
+        vertices.push_back({p.x, p.y, p.z, tu, tv, Pack(v.color, alpha)});
     }
     Element& e = Begin(source, clip);
     for (uint32_t i : mesh.indices) staged.push_back(i < mesh.vertices.size() ? base + i : base);
@@ -491,7 +532,7 @@ void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha)
     const TextLayoutResult result = text.BuildQuads();
     if (result.quads.empty()) return;
     laidOut.emplace_back(font, result.atlasGeneration);
-    const Matrix4x4& m = rect->localToWorldMatrix();
+    const Matrix4x4 m = world ? fix * rect->localToWorldMatrix() : rect->localToWorldMatrix();
     const auto& pages = font->atlas().pages();
     // One element per run of quads on one page; runs overlap one another, so a text on two
     // pages keeps its order.
@@ -509,7 +550,7 @@ void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha)
         const uint32_t base = static_cast<uint32_t>(vertices.size());
         for (const UiVertex& v : q.v) {
             const Vector4 p = m * Vector4(v.position.x, v.position.y, 0, 1);
-            vertices.push_back({p.x, p.y, v.uv.x, v.uv.y, Pack(v.color, alpha)});
+            vertices.push_back({p.x, p.y, p.z, v.uv.x, v.uv.y, Pack(v.color, alpha)});
         }
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) staged.push_back(base + i);
     }
@@ -559,12 +600,58 @@ void UiRenderer::Impl::Walk(Transform* t, Clip clip, float alpha) {
         }
     }
     if (clips) {
-        if (const RectTransform* r = RectTransform::Of(o)) clip = Intersect(clip, ui::ScreenRect(*r));
+        if (const RectTransform* r = RectTransform::Of(o))
+            if (const std::optional<Rect> box = ClipRect(*r)) clip = Intersect(clip, *box);
     }
     // Nothing below can show through an empty clip.
     if (clip.empty()) return;
     for (int i = 0; i < t->childCount(); ++i)
         if (Transform* child = t->GetChild(i)) Walk(child, clip, alpha);
+}
+
+std::optional<Vector2> UiRenderer::Impl::OnScreen(const Vector3& p) const {
+    if (!world) return Vector2(p.x, p.y);
+    const Vector4 c = viewProj * Vector4(p, 1);
+    if (!(c.w > 1e-5f)) return std::nullopt;
+    return Vector2(static_cast<float>(viewX) + (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(screenWidth),
+                   static_cast<float>(viewY) + (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(screenHeight));
+}
+
+std::optional<Rect> UiRenderer::Impl::ClipRect(const RectTransform& rect) const {
+    if (!world) return ui::ScreenRect(rect);
+    Vector2 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    for (const Vector3& corner : ui::WorldCorners(rect)) {
+        const std::optional<Vector2> p = OnScreen(Vector3(fix * Vector4(corner, 1)));
+        if (!p) return std::nullopt;
+        lo = glm::min(lo, *p);
+        hi = glm::max(hi, *p);
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void UiRenderer::Impl::BuildCanvases(const std::vector<Canvas*>& roots, const std::vector<Matrix4x4>& fixes) {
+    // Laying text out may grow an atlas and move the glyphs of texts already laid out: then
+    // lay the frame out again (the second pass finds every glyph in place).
+    for (int pass = 0; pass < 3; ++pass) {
+        vertices.clear();
+        indices.clear();
+        staged.clear();
+        elements.clear();
+        batches.clear();
+        stats = {};
+        laidOut.clear();
+        for (size_t i = 0; i < roots.size(); ++i) {
+            fix = i < fixes.size() ? fixes[i] : Matrix4x4(1.0f);
+            Walk(roots[i]->transform(), Clip{}, 1.0f);
+            Flush();
+        }
+        const bool stale = std::any_of(laidOut.begin(), laidOut.end(), [](const auto& f) {
+            return f.first->atlas().generation() != f.second;
+        });
+        if (!stale) break;
+    }
+    fix = Matrix4x4(1.0f);
+    stats.drawCalls = static_cast<int>(batches.size());
 }
 
 void UiRenderer::Impl::Build(Engine* engine) {
@@ -576,26 +663,53 @@ void UiRenderer::Impl::Build(Engine* engine) {
     }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    // Laying text out may grow an atlas and move the glyphs of texts already laid out: then
-    // lay the frame out again (the second pass finds every glyph in place).
-    for (int pass = 0; pass < 3; ++pass) {
-        vertices.clear();
-        indices.clear();
-        staged.clear();
-        elements.clear();
-        batches.clear();
-        stats = {};
-        laidOut.clear();
-        for (Canvas* c : roots) {
-            Walk(c->transform(), Clip{}, 1.0f);
-            Flush();
+    world = false;
+    viewX = viewY = 0;
+    BuildCanvases(roots, {});
+}
+
+void UiRenderer::Impl::BuildWorld(Engine* engine, const UiWorldView& view) {
+    struct Placed {
+        Canvas* canvas;
+        float distance;
+        Matrix4x4 fix;
+    };
+    std::vector<Placed> placed;
+    if (CanvasList* list = engine ? engine->Get<CanvasList>() : nullptr) {
+        for (Canvas* c : list->canvases()) {
+            if (c->renderMode != RenderMode::WorldSpace || !c->isActiveAndEnabled() || !c->isRootCanvas())
+                continue;
+            GameObject* o = c->gameObject();
+            if (!LayerMask(view.cullingMask).Contains(o->layer())) continue;
+            Transform* t = c->transform();
+            const Vector3 at = t->position();
+            Matrix4x4 turn(1.0f);
+            if (c->faceCamera) {
+                // The tree keeps its shape about the canvas's position, turned as the camera is.
+                const Matrix4x4 facing = glm::translate(Matrix4x4(1.0f), at) * glm::mat4_cast(view.rotation) *
+                                         glm::scale(Matrix4x4(1.0f), t->lossyScale());
+                turn = facing * glm::inverse(t->localToWorldMatrix());
+            }
+            const float d = glm::length(at - view.eye);
+            placed.push_back({c, std::isfinite(d) ? d : 0.0f, turn});
         }
-        const bool stale = std::any_of(laidOut.begin(), laidOut.end(), [](const auto& f) {
-            return f.first->atlas().generation() != f.second;
-        });
-        if (!stale) break;
     }
-    stats.drawCalls = static_cast<int>(batches.size());
+    // Blended over each other without depth writes: the farthest first.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+    std::vector<Canvas*> roots;
+    std::vector<Matrix4x4> fixes;
+    for (const Placed& p : placed) {
+        roots.push_back(p.canvas);
+        fixes.push_back(p.fix);
+    }
+    world = true;
+    viewProj = view.viewProj;
+    viewX = view.x;
+    viewY = view.y;
+    screenWidth = std::max(view.width, 1);
+    screenHeight = std::max(view.height, 1);
+    BuildCanvases(roots, fixes);
 }
 
 // --- submission ---
@@ -668,10 +782,41 @@ void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program);
-    glUniform2f(uScreen, static_cast<float>(width), static_cast<float>(height));
+    const Matrix4x4 pixels = PixelProjection(width, height);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &pixels[0][0]);
+    glDisable(GL_SCISSOR_TEST);
+    DrawBatches();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void UiRenderer::Impl::SubmitWorld() {
+    if (batches.empty()) return;
+    // Over the scene's depth, without writing it: a label behind a building is hidden, and
+    // labels do not hide one another's edges.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    // Never past the camera's viewport, whatever the masks say.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewX, viewY, screenWidth, screenHeight);
+    DrawBatches();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void UiRenderer::Impl::DrawBatches() {
     glUniform1i(uTex, 0);
     glActiveTexture(GL_TEXTURE0);
-
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const size_t vBytes = vertices.size() * sizeof(Vertex), iBytes = indices.size() * sizeof(uint32_t);
@@ -696,8 +841,10 @@ void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
     glBindSampler(0, sampler);
     GLuint bound = 0;
     int coverage = -1;
-    Clip scissor;
-    glDisable(GL_SCISSOR_TEST);
+    // The scissor every batch without a clip of its own gets: none on the screen, the viewport
+    // in the world.
+    const Clip base = world ? Clip{false, viewX, viewY, screenWidth, screenHeight} : Clip{};
+    Clip scissor = base;
     for (size_t i = 0; i < batches.size(); ++i) {
         const Batch& b = batches[i];
         if (names[i] != bound) {
@@ -709,22 +856,21 @@ void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
             glUniform1i(uCoverage, wantCoverage);
             coverage = wantCoverage;
         }
-        if (!(b.clip == scissor)) {
-            if (b.clip.all) {
+        const Clip want = b.clip.all ? base : b.clip;
+        if (!(want == scissor)) {
+            if (want.all) {
                 glDisable(GL_SCISSOR_TEST);
             } else {
                 if (scissor.all) glEnable(GL_SCISSOR_TEST);
-                glScissor(b.clip.x, b.clip.y, b.clip.w, b.clip.h);
+                glScissor(want.x, want.y, want.w, want.h);
             }
-            scissor = b.clip;
+            scissor = want;
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(b.first * sizeof(uint32_t)));
     }
     glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 
@@ -752,6 +898,13 @@ UiFrameStats UiRenderer::Draw(Engine* engine, int width, int height, unsigned fr
     m.screenHeight = height;
     m.Build(engine);
     if (m.gl) m.Submit(width, height, framebuffer);
+    return m.stats;
+}
+
+UiFrameStats UiRenderer::DrawWorld(Engine* engine, const UiWorldView& view) {
+    Impl& m = *impl_;
+    m.BuildWorld(engine, view);
+    if (m.gl) m.SubmitWorld();
     return m.stats;
 }
 

@@ -12,16 +12,32 @@
 // around it, and a Mask does not follow its picture's shape). What lies outside its clip or
 // off the screen is left out. No depth test. Without GL it builds and counts the same
 // batches and draws nothing.
+//
+// World-space canvases are drawn per camera, after its opaque scene: with its view-projection,
+// tested against its depth (not writing it), the farthest canvas first, those of layers outside
+// its culling mask left out. A canvas that faces the camera turns its tree to the camera's
+// rotation about its own position. Their masks clip to the screen rectangle around them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "host/core/Math.h"
+
 namespace host {
 
 class Engine;
 class Texture;
+
+// How a camera sees the world-space canvases.
+struct UiWorldView {
+    Matrix4x4 viewProj{1.0f};
+    Vector3 eye{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};  // the camera's, for canvases that face it
+    int cullingMask = -1;
+    int x = 0, y = 0, width = 1, height = 1;  // the viewport in the bound framebuffer
+};
 
 struct UiFrameStats {
     int drawCalls = 0;  // batches drawn (or planned without GL)
@@ -46,6 +62,9 @@ class UiRenderer {
     bool ok() const;
     // The engine's canvases into the framebuffer, a width x height picture.
     UiFrameStats Draw(Engine* engine, int width, int height, unsigned framebuffer);
+    // The engine's world-space canvases into the bound framebuffer and its depth, as one camera
+    // sees them.
+    UiFrameStats DrawWorld(Engine* engine, const UiWorldView& view);
 
     struct Impl;
 

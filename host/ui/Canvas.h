@@ -4,7 +4,9 @@
 //
 // A root canvas in screen space sizes its own rectangle to the screen divided by the scale
 // factor and scales itself by it, so that world x and y under it are screen pixels. A canvas
-// through a camera is placed the same way (the camera orders it, it does not move it).
+// through a camera is placed the same way (the camera orders it, it does not move it). A
+// world-space canvas stays where its transform puts it, in world units, and the renderer
+// draws it with each camera's view.
 // Relies on Screen.
 #pragma once
 
@@ -34,6 +36,9 @@ class Canvas : public Component {
     int sortingOrder = 0;
     // The camera a screen-space-camera canvas is drawn with (ordered by its depth).
     Ref<Camera> worldCamera;
+    // World space: drawn turned to each camera that sees it (a name over a hole), about the
+    // canvas's own position.
+    bool faceCamera = false;
 
     // Screen pixels per canvas unit: from the scaler on this object, 1 without one; a world-space
     // canvas is 1.

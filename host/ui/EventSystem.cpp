@@ -166,6 +166,18 @@ void EventSystem::Input() {
     // A finger that left the screen is over nothing any more.
     if (p.up && (touch || wasTouch_)) Hover(nullptr);
     wasTouch_ = touch && !p.up;
+    // The wheel scrolls what lies under the mouse.
+    if (const Vector2 wheel = input ? input->mouseScrollDelta() : Vector2(0, 0); wheel != Vector2(0, 0)) {
+        auto hits = RaycastAll(mouse);
+        if (!hits.empty()) {
+            PointerEventData scroll;
+            scroll.position = mouse;
+            scroll.scrollDelta = wheel;
+            scroll.pointerCurrentRaycast = hits.front();
+            ui::ExecuteHierarchy<IScrollHandler>(hits.front().gameObject.Get(), scroll,
+                                                 &IScrollHandler::OnScroll);
+        }
+    }
 
     // Typed text goes to the selected object this frame, then is gone: what the window typed
     // into the input system first, then what was queued here.

@@ -53,6 +53,7 @@ class PointerEventData : public BaseEventData {
     Vector2 position{0, 0};
     Vector2 delta{0, 0};
     Vector2 pressPosition{0, 0};
+    Vector2 scrollDelta{0, 0};        // wheel notches this frame (+y away from the user)
     Ref<GameObject> pointerEnter;     // the front-most hit the pointer is over
     Ref<GameObject> pointerPress;     // what took the press (down or click handler)
     Ref<GameObject> rawPointerPress;  // what was hit at the press
@@ -112,6 +113,11 @@ class IEndDragHandler : public virtual IEventSystemHandler {
 class IDropHandler : public virtual IEventSystemHandler {
   public:
     virtual void OnDrop(PointerEventData& e) = 0;
+};
+// The mouse wheel over it (the nearest handler up the chain from the front-most hit).
+class IScrollHandler : public virtual IEventSystemHandler {
+  public:
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 class ISelectHandler : public virtual IEventSystemHandler {
   public:

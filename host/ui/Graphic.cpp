@@ -21,6 +21,39 @@ Color Graphic::drawColor() const {
     return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
 }
 
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    FadeTint(target, duration, ignoreTimeScale, true, useAlpha);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    FadeTint({tint.r, tint.g, tint.b, alpha}, duration, ignoreTimeScale, false, true);
+}
+
+void Graphic::FadeTint(Color target, float duration, bool ignoreTimeScale, bool rgb, bool alpha) {
+    auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    target = {finite(target.r, tint.r), finite(target.g, tint.g), finite(target.b, tint.b),
+              finite(target.a, tint.a)};
+    if (!rgb) target = {tint.r, tint.g, tint.b, target.a};
+    if (!alpha) target.a = tint.a;
+    fade_.Kill();
+    TweenSystem* tweens = TweenSystem::Current();
+    if (!(duration > 0) || !std::isfinite(duration) || !tweens) {
+        tint = target;
+        return;
+    }
+    if (target == tint) return;
+    auto from = std::make_shared<Color>(tint);
+    fade_ = tweens
+                ->Add(
+                    this, duration, [this, from] { *from = tint; },
+                    [this, from, target](float t) {
+                        tint = {from->r + (target.r - from->r) * t, from->g + (target.g - from->g) * t,
+                                from->b + (target.b - from->b) * t, from->a + (target.a - from->a) * t};
+                    })
+                .SetEase(Ease::Linear)
+                .SetUpdate(ignoreTimeScale);
+}
+
 bool Graphic::Raycast(Vector2 screenPoint) const {
     GameObject* object = gameObject();
     if (!object || !object->activeInHierarchy() || !enabled() || !raycastTarget) return false;

@@ -13,6 +13,7 @@
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/core/RectTransform.h"
+#include "host/tween/Tween.h"
 
 namespace host {
 
@@ -31,9 +32,21 @@ class Graphic : public Component {
     // The colour drawn: colour times tint.
     Color drawColor() const;
 
+    // Fades the tint to target in duration seconds, evenly, on game time or (ignoreTimeScale)
+    // on real time; without useAlpha the tint keeps its alpha. A new fade takes over from a
+    // running one where it stands; no time (or no engine) sets the tint at once. The fade
+    // ends with the graphic.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    // The same for the tint's alpha alone.
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
     // Whether a screen point hits this graphic: on an active, enabled raycast target, inside its
     // rectangle, inside every mask above it and under no group that lets rays through.
     virtual bool Raycast(Vector2 screenPoint) const;
+
+  private:
+    void FadeTint(Color target, float duration, bool ignoreTimeScale, bool rgb, bool alpha);
+    TweenHandle fade_;
 };
 
 namespace ui {

@@ -213,6 +213,24 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
     dragging_ = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    RectTransform* c = content.Get();
+    if (!c || dragging_ || !isActiveAndEnabled()) return;
+    Vector2 d = e.scrollDelta;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
+    if (!vertical && horizontal && std::abs(d.y) > std::abs(d.x)) d = {-d.y, 0};
+    const float step =
+        std::isfinite(scrollSensitivity) ? std::clamp(scrollSensitivity, -1.0e4f, 1.0e4f) : 40.0f;
+    // The wheel and the fingers move content opposite ways: a notch down shows what is below.
+    Vector2 position = c->anchoredPosition() + Vector2(-d.x, -d.y) * step;
+    // The wheel never stretches an elastic view: it stops at the edge.
+    if (movementType != MovementType::Unrestricted)
+        position += CalculateOffset(position - c->anchoredPosition());
+    velocity_ = {0, 0};
+    SetContentPosition(position);
+    UpdateScrollbars();
+}
+
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.Get();
     if (!c) return;

@@ -1,7 +1,7 @@
-// A scroll view: dragging moves its content inside the viewport; let go, the content glides
-// on (inertia, slowing by the deceleration rate each second) and an elastic view pulls content
-// dragged past its edge back. Normalised positions run 0..1 (0: left / bottom edge shown).
-// Derived views (a centring carousel) override the drag hooks and LateUpdate and call these.
+// A scroll view: dragging (or the mouse wheel) moves its content inside the viewport; let go, the content
+// glides on (inertia, slowing by the deceleration rate each second) and an elastic view pulls content dragged
+// past its edge back. Normalised positions run 0..1 (0: left / bottom edge shown). Derived views (a centring
+// carousel) override the drag hooks and LateUpdate and call these.
 #pragma once
 
 #include "host/content/FieldCodec.h"
@@ -19,7 +19,8 @@ class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
   public:
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // none: its own rect
@@ -31,6 +32,7 @@ class ScrollRect : public Component,
     float decelerationRate = 0.135f;  // share of the speed left after one second
     Ref<Scrollbar> horizontalScrollbar;
     Ref<Scrollbar> verticalScrollbar;
+    float scrollSensitivity = 40;  // content units a wheel notch moves
     UiEvent<Vector2> onValueChanged;
 
     Vector2 velocity() const { return velocity_; }
@@ -52,6 +54,9 @@ class ScrollRect : public Component,
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    // A wheel notch moves the content by scrollSensitivity: rolled towards the user, a list
+    // shows what lies below (a view that scrolls sideways only takes the wheel sideways).
+    void OnScroll(PointerEventData& e) override;
 
     // The content's and the view's bounds in the view's space.
     Rect contentBounds() const;

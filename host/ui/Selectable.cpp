@@ -33,12 +33,12 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-    Refresh();
+    Refresh(true);
 }
 
 void Selectable::OnDisable() {
     pointerDown_ = pointerInside_ = selected_ = false;
-    if (Graphic* g = targetGraphic.Get()) g->tint = {1, 1, 1, 1};
+    if (Graphic* g = targetGraphic.Get()) g->CrossFadeColor({1, 1, 1, 1}, 0, true, true);
     if (auto* image = dynamic_cast<Image*>(targetGraphic.Get())) image->overrideSprite.clear();
     if (scaled_) {
         transform()->SetLocalScale(restScale_);
@@ -46,7 +46,7 @@ void Selectable::OnDisable() {
     }
 }
 
-void Selectable::Refresh() {
+void Selectable::Refresh(bool instant) {
     const State state = isActiveAndEnabled() ? currentState() : State::Normal;
     switch (transition) {
         case Transition::None:
@@ -73,8 +73,12 @@ void Selectable::Refresh() {
             }
             const float m =
                 std::isfinite(colors.colorMultiplier) ? std::clamp(colors.colorMultiplier, 1.0f, 5.0f) : 1;
-            g->tint = {std::min(c->r * m, 1.0f), std::min(c->g * m, 1.0f), std::min(c->b * m, 1.0f),
-                       std::min(c->a * m, 1.0f)};
+            // A state shown is faded to on real time: a paused game's menu still answers.
+            const float fade =
+                std::isfinite(colors.fadeDuration) ? std::clamp(colors.fadeDuration, 0.0f, 10.0f) : 0;
+            g->CrossFadeColor({std::min(c->r * m, 1.0f), std::min(c->g * m, 1.0f), std::min(c->b * m, 1.0f),
+                               std::min(c->a * m, 1.0f)},
+                              instant ? 0.0f : fade, true, true);
             break;
         }
         case Transition::SpriteSwap: {

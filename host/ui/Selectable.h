@@ -69,8 +69,8 @@ class Selectable : public Component,
     void OnDeselect(BaseEventData& e) override;
 
   protected:
-    // Shows the current state through the transition.
-    void Refresh();
+    // Shows the current state through the transition; a colour tint fades to it unless instant.
+    void Refresh(bool instant = false);
     bool pointerDown() const { return pointerDown_; }
 
   private:

@@ -68,7 +68,8 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Canvas>("Canvas")
         .Field("renderMode", &Canvas::renderMode)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("worldCamera", &Canvas::worldCamera);
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("faceCamera", &Canvas::faceCamera);
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);

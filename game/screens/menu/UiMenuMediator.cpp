@@ -222,8 +222,11 @@ bool UiMenuMediator::UserUpLevel(bool isShowTips) {
     Level = data.Level;
     CurExp = data.CurExp;
     const int startLevel = Level;
-    if (auto need = MenuLookup::Int(ConfigMgr::UserLevelConfig, "Excel/exp", std::to_string(Level), 1))
-        UpLevelNeedExp = *need;
+    // The table ends at 21: the last level has no row to look for.
+    if (Level < kMaxLevel) {
+        if (auto need = MenuLookup::Int(ConfigMgr::UserLevelConfig, "Excel/exp", std::to_string(Level), 1))
+            UpLevelNeedExp = *need;
+    }
     // A level without a positive need in the table never rises: it would run to the top at once.
     while (UpLevelNeedExp > 0 && CurExp >= UpLevelNeedExp && Level < kMaxLevel) {
         Level += 1;

@@ -200,8 +200,6 @@ void UiMenuPanel::OnDestroy() {
     UiPanel::OnDestroy();
 }
 
-void UiMenuPanel::Update() {}
-
 void UiMenuPanel::Show() {
     UiPanel::Show();
     ShowMenuCount += 1;
@@ -328,10 +326,11 @@ void UiMenuPanel::GameStart(int mapId) {
     UiPanel* pop = PanelRoot::PopPanel();
     UiLoadingPanel* loading =
         pop ? pop->NewChildPanel<UiLoadingPanel>(UiLoadingPanel::kResPath, LoadType::Resources, {}) : nullptr;
-    host::SceneManager::LoadScene(scene);
     if (loading) {
         loading->Set(mapId, CommonData::GameMode(), 2, finish);
+        host::SceneManager::LoadScene(scene);
     } else {
+        host::SceneManager::LoadScene(scene);
         Log::Error("[menu] the loading screen ", UiLoadingPanel::kResPath,
                    " could not be opened; the match starts at once");
         finish();

@@ -67,7 +67,6 @@ class UiMenuPanel : public NembraEngine::UiPanel {
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
     void Show() override;
     void BtnClick(host::GameObject* btn) override;

@@ -153,7 +153,8 @@ void UiPlayPanel::UpdatePlayerdScore() {
         const int n = PlayerPool::GetOtherPlayerCount();
         if (host::Text* label = LabDownTime.Get())
             label->text = fmt::format("<size=36>{}:{}</size>", HudText::Get(20014), n - 1);
-        if (n - 1 <= 0) {
+        // An empty pool is a match whose holes are not made yet, not a match won.
+        if (n - 1 <= 0 && !PlayerPool::_playerBuffer.empty()) {
             if (UiPlayMediator* mediator = Mediator.Get()) mediator->EndGame();
             if (!self) return;
         }

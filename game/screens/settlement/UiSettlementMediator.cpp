@@ -89,6 +89,7 @@ void UiSettlementMediator::Awake() {
     NembraEngine::UiMediator::Awake();
     _mUiSettlementPanel = gameObject()->GetComponent<UiSettlementPanel>();
     _mPlayer = PlayerPool::PlayerHole();
+    if (!_mPlayer) Log::Warning("[settlement] the pool has no player hole; the player has no place");
     TitleLab = FindText("Lab_Title");
     RankLab = FindText("Lab_Rank");
     XingLab = FindText("Lab_Xing");
@@ -198,7 +199,6 @@ void UiSettlementMediator::SurvivalRank() {
     UserData& data = HoleDataMgr::UserData;
     PlayerPool::GetPlayers();  // sorts the pool by score
     const int p = PlayerPool::GetPlayerRank();
-    if (p == 0) Log::Warning("[settlement] the player's hole is not in the pool; nothing is paid");
     SetText(RankLab.Get(), "排名：" + std::to_string(p));
     if (p == 1) {
         data.WinCount = AddCount(data.WinCount, 1);

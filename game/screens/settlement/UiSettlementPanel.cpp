@@ -15,6 +15,7 @@
 #include "game/match/SceneMgr.h"
 #include "game/match/SoundManager.h"
 #include "game/screens/AnimMgr.h"
+#include "game/screens/menu/ComingSoonPanels.h"
 #include "game/screens/settlement/UiSettlementMediator.h"
 #include "game/screens/tips/UiLoadingPanel.h"
 #include "host/core/GameObject.h"
@@ -354,7 +355,9 @@ void UiSettlementPanel::OpenSkinShortcut() {
     NembraEngine::UiPanel* award = win ? win->NewChildPanel<NembraEngine::UiPanel>(
                                              kAwardPanelPath, NembraEngine::LoadType::Resources, {})
                                        : nullptr;
-    if (award) {
+    if (auto* draw = dynamic_cast<UiAwardPanel*>(award)) {
+        draw->ResultInit();
+    } else if (award) {
         award->Show();
     } else {
         Log::Error("[settlement] the capsule draw could not be opened");

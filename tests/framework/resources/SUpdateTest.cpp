@@ -100,6 +100,15 @@ TEST_F(SUpdateTest, ASecondUpdateFetchesOnlyTheTwoChangedFiles) {
     EXPECT_EQ(w.DeviceList("Excel").Find("names.csv.zip")->Count, 1);
 }
 
+TEST_F(SUpdateTest, AFileNameUsedInTwoFoldersIsFetchedForBoth) {
+    WriteBytes(w.content / "UI/Gallery/names.csv", "id,name\n2,Gallery\n");
+    w.Pack();
+    ASSERT_TRUE(w.Update()) << SUpdate::Error;
+    EXPECT_EQ(ReadBytes(w.Device() / "Excel/names.csv"), "id,name\n1,Ada\n");
+    EXPECT_EQ(ReadBytes(w.Device() / "UI/Gallery/names.csv"), "id,name\n2,Gallery\n");
+    EXPECT_FALSE(w.Check().value_or(true)) << "both are current afterwards";
+}
+
 TEST_F(SUpdateTest, ADeviceCountAboveTheServersIsDownloadedAndADeviceOnlyFileIsLeftAlone) {
     ASSERT_TRUE(w.Update()) << SUpdate::Error;
     // The device claims a later revision of names.csv than the server has, and keeps a file of its own.
@@ -285,6 +294,7 @@ TEST_F(SUpdateTest, AFailedUnpackNeverListsAMissingOrBrokenFileAsCurrent) {
     WriteBytes(w.content / "Excel/score.csv", "id,score\n1,40\n");
     WriteBytes(w.content / "Excel/names.csv", "id,name\n1,Cy\n");
     WriteBytes(w.content / "root.bin", archivetest::NoiseBytes(3000, 9));
+    WriteBytes(w.content / "Excel/added.csv", "id\n1\n");
     w.Pack();
     ASSERT_TRUE(w.Check().value_or(false));
     w.DownLoad();
@@ -303,6 +313,9 @@ TEST_F(SUpdateTest, AFailedUnpackNeverListsAMissingOrBrokenFileAsCurrent) {
     EXPECT_EQ(w.DeviceList("").Find("root.bin.zip")->Count, 1);
     EXPECT_EQ(w.DeviceList("Excel").Find("names.csv.zip")->Count, 2) << "what did come out is listed";
     EXPECT_EQ(ReadBytes(w.Device() / "Excel/names.csv"), "id,name\n1,Cy\n");
+    EXPECT_EQ(w.DeviceList("Excel").Find("added.csv.zip")->Count, 1) << "a new file is appended to its list";
+    EXPECT_TRUE(ReadBytes(w.Device() / "Excel/config.txt")
+                    .ends_with("\n" + SVersionFile::ToJson(*w.DeviceList("Excel").Find("added.csv.zip"))));
     EXPECT_EQ(ReadBytes(w.Device() / "version.txt"), oldVersion);
 
     // The next update fetches exactly what is still missing.
@@ -344,4 +357,32 @@ TEST_F(SUpdateTest, ACheckWithoutUrlOrWhileClosedDoesNothing) {
     w.engine.RunFor(1.0f);
     EXPECT_FALSE(called);
     EXPECT_TRUE(w.Requests().empty());
+}
+
+TEST_F(SUpdateTest, TheUnpackWaitsHalfASecondAndTheZipFilesGoAfterThree) {
+    ASSERT_TRUE(w.Check().value_or(false));
+    w.DownLoad();
+    ASSERT_TRUE(SUpdate::IsDownLoadFinished);
+    bool done = false;
+    SUpdate::UnPack([&] { done = true; });
+    w.engine.RunFor(0.4f);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(fs::exists(w.Device() / "Excel/score.csv"));
+    w.engine.RunFor(0.2f);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ReadBytes(w.Device() / "Excel/score.csv"), ReadBytes(w.content / "Excel/score.csv"));
+    EXPECT_TRUE(fs::exists(w.Device() / "Excel/score.csv.zip"));
+    w.engine.RunFor(2.3f);
+    EXPECT_TRUE(fs::exists(w.Device() / "Excel/score.csv.zip"));
+    w.engine.RunFor(0.2f);
+    EXPECT_FALSE(fs::exists(w.Device() / "Excel/score.csv.zip"));
+    EXPECT_FALSE(fs::exists(w.Device() / "root.bin.zip"));
+}
+
+TEST_F(SUpdateTest, NamesWithSpacesAndOtherLettersReachTheServerEncoded) {
+    WriteBytes(w.content / "UI/Gallery/牌 1#.png", "picture");
+    w.Pack();
+    ASSERT_TRUE(w.Update()) << SUpdate::Error;
+    EXPECT_EQ(ReadBytes(w.Device() / "UI/Gallery/牌 1#.png"), "picture");
+    EXPECT_EQ(w.RequestsEnding("/UI/Gallery/%E7%89%8C%201%23.png.zip"), 1);
 }

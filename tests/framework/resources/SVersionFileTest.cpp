@@ -154,6 +154,19 @@ TEST(SVersionFileTest, TheDownloadListTakesEveryServerRecordWhoseCountDiffersOrT
     EXPECT_TRUE(SVersionFile::GetDownLoadConfig(device, device).empty());
 }
 
+TEST(SVersionFileTest, MergedListsKeepAFileNameOfTwoFoldersApart) {
+    SFlieConfigMap server(true), device(true);
+    ASSERT_TRUE(server.Add(Record("README.md.zip", 1, 1, "Models")));
+    ASSERT_TRUE(server.Add(Record("README.md.zip", 1, 1, "Scenes")));
+    EXPECT_FALSE(server.Add(Record("README.md.zip", 5, 1, "Scenes"))) << "the first of one folder wins";
+    device.Add(Record("README.md.zip", 1, 1, "Models"));
+    const auto list = SVersionFile::GetDownLoadConfig(server, device);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Path, "Scenes");
+    EXPECT_EQ(list[0].Count, 1);
+    EXPECT_EQ(SVersionFile::GetDownLoadConfig(server, SFlieConfigMap(true)).size(), 2u);
+}
+
 TEST(SVersionFileTest, TheDownloadSizeIsTheSumOfTheFileSizesAndCannotOverflow) {
     EXPECT_EQ(SVersionFile::GetAllDownLoadSize({Record("a.zip", 1, 60), Record("b.zip", 1, 40)}), 100);
     EXPECT_EQ(SVersionFile::GetAllDownLoadSize({}), 0);

@@ -13,8 +13,12 @@
 #include "host/core/RectTransform.h"
 #include "host/platform/Screen.h"
 #include "host/render/Camera.h"
+#include "host/render/ImageEffect.h"
+#include "host/render/Material.h"
+#include "host/render/MeshRenderer.h"
 #include "host/render/OffscreenContext.h"
 #include "host/render/Png.h"
+#include "host/render/RenderSettings.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
@@ -39,6 +43,7 @@ struct UiFixture : ::testing::Test {
     std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<Engine> engine;
     Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
     GameObject* canvasObject = nullptr;
     std::vector<uint8_t> pixels;
     int width = kW, height = kH;
@@ -56,6 +61,7 @@ struct UiFixture : ::testing::Test {
         auto* c = cam->AddComponent<Camera>();
         c->clearFlags = CameraClearFlags::SolidColor;
         c->backgroundColor = {0, 0, 0, 1};
+        camera = c;
         canvasObject = MakeCanvas("Canvas", 0);
     }
     void TearDown() override {
@@ -660,6 +666,118 @@ TEST_F(AtlasFixture, AMissingSpriteNameDrawsTheColourAndLogsOneLine) {
     EXPECT_EQ(log.Count("NoSuchSprite"), 1);
 }
 
+// A 3D scene seen from z = -10 looking along +z, with a label in world space at the origin:
+// a canvas of 200 x 100 units scaled to 2 x 1 world units, all green, and a text on it.
+struct WorldFixture : UiFixture {
+    GameObject* label = nullptr;
+    Canvas* labelCanvas = nullptr;
+    void SetUp() override {
+        UiFixture::SetUp();
+        RenderSettings::Reset();
+        RenderSettings::SetAmbientLight({0.6f, 0.6f, 0.6f, 1});
+        camera->transform()->SetPosition({0, 0, -10});
+        label = GameObject::CreateWithRect("Lab_Name");
+        labelCanvas = label->AddComponent<Canvas>();
+        labelCanvas->renderMode = RenderMode::WorldSpace;
+        RectLayout layout;  // centred on its position
+        layout.sizeDelta = {200, 100};
+        RectTransform::Of(label)->SetLayout(layout);
+        label->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+        Picture({0, 0, 200, 100}, {0, 1, 0, 1}, label);
+        Label({0, 0, 200, 100}, "Hi 你好", 40, {0, 0, 0, 1}, label)->alignment = TextAnchor::MiddleCenter;
+    }
+    MeshRenderer* Building(Vector3 at) {
+        GameObject* o = GameObject::Create("Building");
+        o->transform()->SetPosition(at);  // its foot
+        o->transform()->SetLocalScale({6, 6, 1});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->primitive = PrimitiveShape::Box;
+        r->color = {0, 0, 1, 1};
+        return r;
+    }
+    // Pixels of the label's part of the picture (222 x 111 pixels around the centre) that
+    // show its green.
+    int LabelGreen() const { return Count(250, 585, 470, 695, Green); }
+    int LabelInk() const { return Count(250, 585, 470, 695, Black); }
+};
+
+TEST_F(WorldFixture, AWorldSpaceLabelIsHiddenBehindABuildingAndShownInFrontOfIt) {
+    Frame();
+    // Alone: the label sits where the camera's projection puts it, text and all.
+    const int alone = LabelGreen();
+    EXPECT_GT(alone, 200 * 90);
+    EXPECT_GT(LabelInk(), 300) << "the text over the label";
+    EXPECT_EQ(Count(0, 0, 720, 560, Green), 0) << "nothing of it far below the centre";
+    EXPECT_GE(renderer->Stats().uiDrawCalls, 1);
+
+    MeshRenderer* building = Building({0, -3, -4});  // between the camera and the label
+    Frame();
+    EXPECT_EQ(LabelGreen(), 0);
+    EXPECT_EQ(LabelInk(), 0);
+    const Rgba wall = At(360, 640);
+    EXPECT_TRUE(wall.b > 40 && wall.g < wall.b / 3) << wall.r << "," << wall.g << "," << wall.b;
+
+    building->transform()->SetPosition({0, -3, 4});  // behind it
+    Frame();
+    EXPECT_EQ(LabelGreen(), alone);
+    const Rgba beside = At(360, 640 + 120);  // the wall shows around the label
+    EXPECT_TRUE(beside.b > 40 && beside.g < beside.b / 3) << beside.r << "," << beside.g << "," << beside.b;
+}
+
+TEST_F(WorldFixture, ALabelThatFacesTheCameraTurnsToItAndOneThatDoesNotIsSeenEdgeOn) {
+    // The camera looks along -x from the right: the label's plane is edge-on to it.
+    camera->transform()->SetPosition({10, 0, 0});
+    camera->transform()->SetRotation(math::Euler(0, -90, 0));
+    Frame();
+    EXPECT_EQ(LabelGreen(), 0);
+    labelCanvas->faceCamera = true;
+    Frame();
+    EXPECT_GT(LabelGreen(), 200 * 90);
+    EXPECT_GT(LabelInk(), 300);
+    // The text reads left to right: its ink starts in the left half ("Hi" before the rest).
+    EXPECT_GT(Count(250, 585, 330, 695, Black), 50);
+}
+
+TEST_F(WorldFixture, WorldCanvasesFollowTheCullingMaskAndScreenCanvasesStayOnTop) {
+    label->SetLayer(5);
+    camera->cullingMask = ~(1 << 5);
+    Frame();
+    EXPECT_EQ(LabelGreen(), 0);
+    camera->cullingMask = -1;
+    // A red screen-space bar across the label's middle.
+    Picture({0, 630, 720, 20}, {1, 0, 0, 1});
+    Frame();
+    EXPECT_GT(LabelGreen(), 0);
+    EXPECT_EQ(Count(0, 630, 720, 650, [](Rgba p) { return p.r == 255 && p.g == 0; }), 720 * 20);
+}
+
+TEST_F(WorldFixture, AMaskInWorldSpaceClipsToTheRectangleItCoversOnTheScreen) {
+    // The left half of the label, masked.
+    GameObject* view = Box({0, 0, 100, 100}, label);
+    view->AddComponent<RectMask2D>();
+    Picture({0, 0, 300, 100}, {1, 0, 1, 1}, view);
+    Frame();
+    EXPECT_GT(Count(250, 585, 355, 695, [](Rgba p) { return p.r == 255 && p.b == 255 && p.g == 0; }),
+              100 * 100);
+    EXPECT_EQ(Count(365, 585, 720, 695, [](Rgba p) { return p.r == 255 && p.b == 255; }), 0);
+}
+
+struct Greyer : Component, ImageEffect {
+    Material material{"Hidden/Grayscale"};
+    const Material* ImageEffectMaterial() override { return &material; }
+};
+
+TEST_F(WorldFixture, ACamerasImageEffectsTakeItsWorldLabelsWithTheScene) {
+    camera->gameObject()->AddComponent<Greyer>();
+    Frame();
+    // The green label comes out grey: drawn before the effect, inside the camera's picture.
+    const Rgba p = At(260, 600);
+    EXPECT_GT(p.g, 60);
+    EXPECT_NEAR(p.r, p.g, 2);
+    EXPECT_NEAR(p.b, p.g, 2);
+    EXPECT_EQ(LabelGreen(), 0);
+}
+
 TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {
     Engine engine;
     Screen::SetResolution(kW, kH);
@@ -676,4 +794,15 @@ TEST(UiRendererWithoutGl, CountsTheSameBatchesAndDrawsNothing) {
     // Image, text, image, text, ... all on one spot: each must draw over the one before.
     EXPECT_EQ(renderer.Stats().uiDrawCalls, 6);
     EXPECT_EQ(renderer.Stats().drawCalls, 6);
+    // A world-space label seen by a camera is counted too.
+    GameObject* cam = GameObject::Create("Cam");
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    GameObject* label = GameObject::CreateWithRect("Lab_Name");
+    label->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    RectTransform::Of(label)->SetLayout(RectLayout{});  // 100 x 100 about its position
+    label->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+    GameObject::CreateWithRect("Img", label->transform())->AddComponent<Image>();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(renderer.Stats().uiDrawCalls, 7);
 }

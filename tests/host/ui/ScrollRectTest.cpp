@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "host/ui/UiWorld.h"
 
@@ -168,4 +169,50 @@ TEST(ScrollRectTest, ADerivedViewSnapsToItsStopsAfterADrag) {
     EXPECT_LT(carousel->horizontalNormalizedPosition(), 0.5f);
     ui.Frames(180);
     EXPECT_NEAR(carousel->horizontalNormalizedPosition(), 0.5f, 0.01f) << "0.375 is nearer 0.5 than 0";
+}
+
+TEST(ScrollRectTest, TheMouseWheelOverAListScrollsItANotchAtATimeAndStopsAtItsEnds) {
+    struct Case {
+        const char* what;
+        std::vector<Vector2> notches;  // wheel events of one frame
+        Vector2 mouse;
+        float y;  // the content's position after the frame (-800 shows the top)
+    } cases[] = {
+        {"one notch towards the user shows what is below", {{0, -1}}, {200, 200}, -760},
+        {"a frame's notches add up", {{0, -1}, {0, -2}}, {200, 200}, -680},
+        {"away from the user at the top: it stays", {{0, 1}}, {200, 200}, -800},
+        {"a huge turn stops at the bottom", {{0, -1e9f}}, {200, 200}, 0},
+        {"a broken value is dropped", {{0, NAN}}, {200, 200}, -800},
+        {"outside the list nothing moves", {{0, -1}}, {600, 600}, -800},
+    };
+    for (const Case& c : cases) {
+        ListView list;
+        list.scroll->movementType = MovementType::Elastic;
+        list.ui.Frames(1);
+        list.ui.input.MouseMove(c.mouse);
+        for (Vector2 n : c.notches) list.ui.input.MouseWheel(n);
+        list.ui.Frames(1);
+        EXPECT_FLOAT_EQ(list.y(), c.y) << c.what;
+        list.ui.Frames(30);
+        EXPECT_FLOAT_EQ(list.y(), c.y) << c.what << ": no spring back, no glide";
+    }
+}
+
+TEST(ScrollRectTest, TheWheelTurnsASidewaysViewSidewaysAndReachesItsScrollbar) {
+    UiWorld ui;
+    GameObject* view = ui.Picture("View", {0, 0, 400, 200});
+    RectTransform* content = RectTransform::Of(ui.Box("Content", {0, 0, 1200, 200}, view));
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->vertical = false;
+    scroll->scrollSensitivity = 100;
+    ui.Frames(1);
+    ui.input.MouseMove({100, 100});
+    ui.input.MouseWheel({0, -2});
+    ui.Frames(1);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -200) << "towards the user: what lies to the right";
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.25f, 1e-5f);
+    ui.input.MouseWheel({-1, 0});  // a sideways wheel to the left moves it back
+    ui.Frames(1);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -100);
 }

@@ -32,22 +32,46 @@ struct ButtonWorld {
 
 }  // namespace
 
-TEST(SelectableTest, AColourTintShowsPressedSelectedAndDisabled) {
+TEST(SelectableTest, AColourTintFadesToPressedSelectedAndDisabled) {
     ButtonWorld w;
     EXPECT_EQ(w.button->targetGraphic.Get(), w.image) << "its own image by default";
-    EXPECT_EQ(w.image->tint, w.button->colors.normalColor);
+    EXPECT_EQ(w.image->tint, w.button->colors.normalColor) << "shown at once when it comes on";
+    const float fadeFrames = w.button->colors.fadeDuration / uitest::kFrame;  // 6
     w.Hold({150, 150});
     EXPECT_EQ(w.button->currentState(), Selectable::State::Pressed);
+    // On its way: darker than normal, not yet pressed.
+    EXPECT_LT(w.image->tint.r, w.button->colors.normalColor.r);
+    EXPECT_GT(w.image->tint.r, w.button->colors.pressedColor.r);
+    w.ui.Frames(static_cast<int>(fadeFrames));
     EXPECT_EQ(w.image->tint, w.button->colors.pressedColor);
     w.Release({150, 150});
     EXPECT_EQ(w.clicks, 1);
     EXPECT_EQ(w.button->currentState(), Selectable::State::Selected);
+    w.ui.Frames(static_cast<int>(fadeFrames));
     EXPECT_EQ(w.image->tint, w.button->colors.selectedColor);
+    // On real time: a paused game's buttons still fade.
+    w.ui.engine.SetTimeScale(0);
     w.button->SetInteractable(false);
+    w.ui.Frames(static_cast<int>(fadeFrames) + 1);
     EXPECT_EQ(w.image->tint, w.button->colors.disabledColor);
     w.button->onClick.Invoke();  // code may still call the listeners itself
     w.button->Press();
     EXPECT_EQ(w.clicks, 2) << "Press refuses while not interactable";
+}
+
+TEST(SelectableTest, AFadeOfADestroyedButtonEndsWithItAndSwitchingOffShowsNormalAtOnce) {
+    ButtonWorld w;
+    w.Hold({150, 150});
+    w.object->SetActive(false);
+    EXPECT_EQ(w.image->tint, (Color{1, 1, 1, 1})) << "no fade left running while it is off";
+    w.ui.Frames(10);
+    EXPECT_EQ(w.image->tint, (Color{1, 1, 1, 1}));
+    w.object->SetActive(true);
+    w.Hold({150, 150});
+    Ref<GameObject> gone(w.object);
+    Destroy(w.object);
+    w.ui.Frames(10);  // the fade must not touch the image it belonged to
+    EXPECT_FALSE(gone);
 }
 
 TEST(SelectableTest, APressedButtonThatLosesTheFingerLooksNormalAndDoesNotClick) {

@@ -67,7 +67,9 @@ TEST(MapSet, CommittedScenesAndPrefabsAreByteForByteWhatTheToolWritesToday) {
           "Resources/Prefabs/SceneCanvas.json", "Resources/Prefabs/Skins/Skin_0.json",
           "Resources/Prefabs/Skins/Skin_31.json", "Resources/Effect/tx/hole_0_jiasu_tx.json"})
         EXPECT_TRUE(written.count(must)) << must;
-    // Nothing stale lies beside them in the folders the tool owns.
+    // Nothing stale lies beside them in the folders the tool owns, except the screens' own
+    // prefabs, made by hand where their code loads them.
+    for (const char* handMade : {"Resources/Prefabs/FlapText.json"}) written.insert(handMade);
     for (const char* folder : {"Resources/Prefabs", "Resources/Effect"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(GULPAN_CONTENT_DIR) / folder)) {
             if (!entry.is_regular_file()) continue;

@@ -144,7 +144,9 @@ class MenuTest : public ::testing::Test {
         ASSERT_TRUE(target) << "no " << path << " below " << root->name();
         ASSERT_TRUE(target->gameObject()->activeInHierarchy()) << path << " is not shown";
         const host::Rect r = host::ui::ScreenRect(*host::RectTransform::Of(target->gameObject()));
-        const host::Vector2 p{r.x + r.width / 2, r.y + r.height / 2};
+        TapAt({r.x + r.width / 2, r.y + r.height / 2});
+    }
+    void TapAt(host::Vector2 p) {
         input_.Play({{0, host::ScriptStep::Action::Down, 0, p}, {1, host::ScriptStep::Action::Up, 0, p}});
         Frames(3);
     }
@@ -159,6 +161,7 @@ class MenuTest : public ::testing::Test {
     static bool Shown(NembraEngine::UiPanel* panel) {
         return panel && panel->gameObject()->activeInHierarchy();
     }
+    static bool Shown(host::GameObject* o) { return o && o->activeInHierarchy(); }
     static bool Shown(host::GameObject* root, const std::string& path) {
         host::Transform* t = root ? root->transform()->Find(path) : nullptr;
         return t && t->gameObject()->activeInHierarchy();

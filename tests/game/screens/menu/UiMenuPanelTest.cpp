@@ -92,6 +92,18 @@ TEST_F(UiMenuPanelTest, ANewPlayerSeesOnlyTheStartButtonAndTheNameAndStartsAtOnc
     EXPECT_EQ(Profile().UserName, "神秘洞主") << "the name field's text is the player's name";
 }
 
+TEST_F(UiMenuPanelTest, WithoutALoadingScreenTheMatchStartsAtOnceAfterOneLine) {
+    // Another panel already holds the loading screen's name on the pop-up layer.
+    PanelRoot::PopPanel()->NewChildPanel<UiPanel>("Elsewhere/UiLoadingPanel",
+                                                  NembraEngine::LoadType::Resources, {});
+    UiMenuPanel* menu = OpenMenu();
+    log_.Clear();
+    Tap(menu, "Obj_Anchor_Bottom/Btn_Start");
+    EXPECT_EQ(log_.Count("could not be opened; the match starts at once"), 1);
+    EXPECT_TRUE(HudShown());
+    EXPECT_EQ(menutest::GameStartSpy::modes, std::vector<int>{2});
+}
+
 TEST_F(UiMenuPanelTest, AMapThatIsNotOwnedStartsNothing) {
     UiMenuPanel* menu = OpenMenu();
     NembraEngine::EventControl::Dispatch(nullptr, "ChooseLevel", 3);
@@ -197,8 +209,10 @@ TEST_F(UiMenuPanelTest, Level21BecomesTheLastLevelAndTheBadgeAndBarStop) {
     auto* up = dynamic_cast<Gulpan::UiUpLevelPanel*>(OnLayer(PanelRoot::WinPanel(), "UiUpLevelPanel"));
     ASSERT_TRUE(Shown(up));
     EXPECT_EQ(up->LabNextLevel->text, "小坑一星") << "no name above level 21: the layout's stays";
+    log_.Clear();
     menu->Show();
     EXPECT_EQ(Profile().Level, 22) << "no level above 22";
+    EXPECT_EQ(log_.Count("Excel/exp"), 0) << "the last level is not a missing row";
 }
 
 TEST_F(UiMenuPanelTest, TheOnlineRewardMarkFollowsThePlayTime) {

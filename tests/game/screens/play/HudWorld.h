@@ -14,8 +14,8 @@
 #include "../../match/HoleWorld.h"
 #include "framework/core/EventControl.h"
 #include "framework/core/ObjectExtend.h"
-#include "framework/core/Timer.h"
 #include "framework/core/SceneSingleton.h"
+#include "framework/core/Timer.h"
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
 #include "game/ads/AdsRewardLedger.h"
@@ -86,7 +86,8 @@ class HudWorld : public holetest::HoleWorld {
     }
 
     // A match of mode as the menu starts it; playCount 0 is the first match ever (the guide).
-    Gulpan::UiPlayPanel* Begin(int mode, int playCount = 3, uint64_t seed = 5) {
+    // gameStart false: the HUD opens and "GameStart" is left to the test.
+    Gulpan::UiPlayPanel* Begin(int mode, int playCount = 3, uint64_t seed = 5, bool gameStart = true) {
         Gulpan::SceneMgr* mgr = Gulpan::SceneMgr::Existing();
         EXPECT_TRUE(mgr);
         if (!mgr) return nullptr;
@@ -105,7 +106,7 @@ class HudWorld : public holetest::HoleWorld {
         EXPECT_TRUE(hud);
         if (!hud) return nullptr;
         hud->Show();
-        NembraEngine::EventControl::Dispatch(nullptr, "GameStart", 2);
+        if (gameStart) NembraEngine::EventControl::Dispatch(nullptr, "GameStart", 2);
         hud_ = dynamic_cast<Gulpan::UiPlayPanel*>(hud);
         EXPECT_TRUE(hud_.Get()) << "the prefab carries the HUD class";
         return hud_.Get();

@@ -42,7 +42,9 @@ TEST_F(UiPlayMediatorTest, TimeStrWritesTwoDigitMinutesAndSeconds) {
 }
 
 TEST_F(UiPlayMediatorTest, AClassicClockReadsItsSecondsWithTheNoticesAndEndsTheMatchOnce) {
+    const size_t videoListeners = RewardedVideo::SubscriberCount();
     ASSERT_TRUE(Begin(1));
+    EXPECT_EQ(HoleDataMgr::UserData.lastOperate, "last_playing");
     // The countdown: corner groups hidden and the holes waiting for three seconds.
     Seconds(2.5);
     EXPECT_FALSE(Shown(Hud()->TopLeft.Get()));
@@ -100,7 +102,8 @@ TEST_F(UiPlayMediatorTest, AClassicClockReadsItsSecondsWithTheNoticesAndEndsTheM
     EXPECT_FALSE(host::PlatformServices::LastNativeAdFlag());
     EXPECT_EQ(HoleDataMgr::UserData.Mode1Times, 1);
     for (Robot* robot : Robots()) EXPECT_FALSE(robot->IsGameStart()) << "the holes stop on GameOver";
-    // Nothing of the HUD is left to step the clock.
+    // Nothing of the HUD is left to step the clock or to hear a video.
+    EXPECT_EQ(RewardedVideo::SubscriberCount(), videoListeners);
     Seconds(3);
     EXPECT_EQ(GameOverSpy::count, 1);
     EXPECT_EQ(HoleDataMgr::UserData.Mode1Times, 1);

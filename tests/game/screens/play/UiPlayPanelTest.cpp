@@ -123,6 +123,17 @@ TEST_F(UiPlayPanelTest, SurvivalRowsShowLevelsAndRowsBeyondTheHolesLeftAreHidden
     EXPECT_EQ(GameOverSpy::count, 0);
 }
 
+TEST_F(UiPlayPanelTest, ASurvivalHudOpenedBeforeItsHolesWaitsForThem) {
+    ASSERT_TRUE(Begin(2, 3, 5, /*gameStart=*/false));
+    Frames(3);
+    ASSERT_TRUE(Hud()) << "no holes yet is no match won";
+    EXPECT_EQ(GameOverSpy::count, 0);
+    NembraEngine::EventControl::Dispatch(nullptr, "GameStart", 2);
+    Frames(2);
+    EXPECT_EQ(Label(Hud()->LabDownTime), "<size=36>剩余对手:19</size>");
+    EXPECT_EQ(GameOverSpy::count, 0);
+}
+
 TEST_F(UiPlayPanelTest, PersonalShowsTheProgressInsteadOfTheBoardAndPopsShares) {
     HoleDataMgr::UserData.CurMapId = 0;
     HoleDataMgr::UserData.MaxProgressScene = {{0, 12.5f}};

@@ -27,6 +27,7 @@
 #include "game/match/LayerMgr.h"
 #include "game/match/Player.h"
 #include "game/screens/ScreenComponents.h"
+#include "game/screens/menu/ComingSoonPanels.h"
 #include "game/screens/settlement/UiSettlementMediator.h"
 #include "game/screens/tips/UiLoadingPanel.h"
 #include "host/core/RectTransform.h"
@@ -337,6 +338,13 @@ TEST_F(SettlementTest, ClassicRowsShowTheSevenBestHolesTintedWithTheirSkins) {
     EXPECT_FALSE(Shown(panel->Tr_Mode->Find("3")));
     EXPECT_EQ(host::RectTransform::Of(panel->Img_Bg->gameObject())->sizeDelta(), host::Vector2(635, 532));
     EXPECT_FALSE(Shown(panel->Btn_Return.Get()));
+    // Every bound name appears once in the prefab.
+    EXPECT_EQ(log_.Count("UiComponent name is repeat"), 0);
+    for (const char* name :
+         {"Btn_LookAt", "Lab_beishu", "Btn_Continue", "Btn_Return", "Tr_Mode", "Img_Bg", "Obj_TipsCoinExp",
+          "Lab_Coin", "Lab_Exp", "Lab_BtnDesc", "Lab_Title", "Lab_Rank", "Lab_Xing", "Lab_Glod",
+          "Lab_IsKilled", "Lab_Progress", "Lab_Reward", "Slider_Progress", "Tr_ItemGrid"})
+        EXPECT_TRUE(panel->HasControl(name)) << name;
 }
 
 TEST_F(SettlementTest, ARobotNamedLikeThePlayerIsNotTakenForThePlayer) {
@@ -420,6 +428,40 @@ TEST_F(SettlementTest, AMissingTextLogsOneLineAndTheScreenGoesOn) {
     Tap(panel->Btn_Continue.Get());
     Frames(20);
     EXPECT_EQ(loadedScenes_, std::vector<std::string>{"game"});
+}
+
+TEST_F(SettlementTest, WithoutThePlayersHoleNobodyIsPaidAndTheScreenStillLeaves) {
+    MakeRobot("甲", 500, 1);
+    MakeRobot("乙", 300, 2);
+    for (int mode : {1, 2}) {
+        UiSettlementPanel* panel = Open(mode);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(Profile().CurCoin, 0) << mode;
+        EXPECT_EQ(Profile().CurExp, 0) << mode;
+        Close(panel);
+    }
+    EXPECT_EQ(log_.Count("the pool has no player hole"), 2);
+    EXPECT_EQ(Profile().PlayGameCount, 2);
+    EXPECT_EQ(Profile().LastRank, 0);  // survival: no place
+    UiSettlementPanel* panel = Open(1);
+    Tap(panel->Btn_Continue.Get());
+    Frames(20);
+    EXPECT_EQ(loadedScenes_, std::vector<std::string>{"game"});
+}
+
+TEST_F(SettlementTest, TheSkinShortcutOpensTheCapsuleDrawInItsResultMode) {
+    MakePlayer(100);
+    UiSettlementPanel* panel = Open(1);
+    ASSERT_TRUE(panel);
+    // The shipped layout leaves the shortcut out; a layout with one sends its press here.
+    host::GameObject* shortcut = host::GameObject::CreateWithRect("Btn_GetSkin", panel->transform());
+    panel->BtnClick(shortcut);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    auto* draw = dynamic_cast<UiAwardPanel*>(PanelRoot::WinPanel()->GetChildPanel("UiAwardPanel"));
+    ASSERT_TRUE(draw);
+    EXPECT_TRUE(draw->InResultMode());
+    EXPECT_TRUE(draw->gameObject()->activeSelf());
+    Frames(2);
 }
 
 // --- survival --------------------------------------------------------------------------------
@@ -592,6 +634,10 @@ TEST_F(SettlementTest, TheMultiplierButtonIsOfferedWithAdsOnOrAfterTheSecondMatc
         ASSERT_TRUE(panel);
         EXPECT_EQ(Shown(panel->Btn_LookAt.Get()), c.shown) << c.adsConfig << " " << c.playedBefore;
         EXPECT_EQ(CountOf(Analytics(), "show_double"), c.shown ? 1 : 0);
+        if (c.shown) {
+            Frames(31);
+            EXPECT_NEAR(panel->Btn_LookAt->transform()->localScale().x, 1.2f, 0.001f);
+        }
         Close(panel);
     }
 }
@@ -682,6 +728,8 @@ TEST_F(SettlementTest, AFailedVideoLeavesThePayoutAndTheButton) {
     AnswerVideos(host::PlatformServices::Outcome::Success);
     Tap(panel->Btn_LookAt.Get());
     EXPECT_EQ(Profile().CurCoin, 150);
+    // Every press sounds.
+    EXPECT_EQ(engine.Get<host::AudioSystem>()->Count(host::AudioEvent::Kind::OneShot, "tap_button"), 2);
 }
 
 TEST_F(SettlementTest, AVideoThatEndsAfterTheScreenWentGrantsNothing) {

@@ -62,6 +62,9 @@ TEST_F(UiTipsNetPanelTest, TappingTheTipClosesItAndItIsGoneAMinuteLater) {
     host::Ref<UiTipsNetPanel> alive(tip);
     tip->Init("tap me");
     Seconds(0.5f);
+    // A tap beside the tip goes on to the screen below; a tap on it closes it.
+    TapAt(0, -200);
+    EXPECT_TRUE(Shown(tip));
     TapAt(0, 120);
     EXPECT_FALSE(Shown(tip));
     EXPECT_EQ(audio.Count(host::AudioEvent::Kind::OneShot, "tap_button"), 1);
