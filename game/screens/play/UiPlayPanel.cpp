@@ -237,7 +237,7 @@ void UiPlayPanel::OpenSpeedUpBtn(bool state) {
 
 void UiPlayPanel::BtnClick(host::GameObject* btn) {
     if (!btn) return;
-    SoundManager::PlaySound("Sounds/tap_button");
+    SoundManager::PlaySound("tap_button");
     if (btn->name() == "Btn_SpeedUp") SpeedUpClicked();
 }
 

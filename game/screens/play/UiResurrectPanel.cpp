@@ -67,7 +67,7 @@ void UiResurrectPanel::Update() {
 
 void UiResurrectPanel::BtnClick(host::GameObject* btn) {
     if (!btn) return;
-    SoundManager::PlaySound("Sounds/tap_button");
+    SoundManager::PlaySound("tap_button");
     SDKManager::Instance()->Event("tap_fuhuo_dr");
     RewardedVideo::Show(kVideoKey);
 }
