@@ -48,16 +48,19 @@ void main() {
 }
 )";
 
-// uCoverage: the texture is a glyph page whose red channel is the coverage.
+// uCoverage: the texture is a glyph page whose red channel is the coverage. uAlphaClip: a
+// mask's shape going into the stencil, where only what is solid enough counts.
 constexpr const char* kFs = R"(precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uCoverage;
+uniform float uAlphaClip;
 out vec4 oColor;
 void main() {
     vec4 t = texture(uTex, vUv);
     vec4 c = uCoverage != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    if (c.a < uAlphaClip) discard;
     oColor = vec4(c.rgb * c.a, c.a);
 }
 )";
@@ -88,16 +91,24 @@ uint32_t Pack(const Color& c, float alpha) {
 }
 
 // A clip in framebuffer pixels (rows from the bottom); `all` lets everything through.
+// stencil: how many picture masks it lies inside (drawn where the stencil holds that).
 struct Clip {
     bool all = true;
     int x = 0, y = 0, w = 0, h = 0;
+    int stencil = 0;
     bool operator==(const Clip&) const = default;
     bool empty() const { return !all && (w <= 0 || h <= 0); }
+    bool SameRect(const Clip& o) const {
+        return all == o.all && (all || (x == o.x && y == o.y && w == o.w && h == o.h));
+    }
 };
+
+// Picture masks nest at most this deep (the stencil's bits).
+constexpr int kMaxStencil = 255;
 
 Clip Intersect(const Clip& a, const Rect& r) {
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
-        return {false, 0, 0, 0, 0};
+        return {false, 0, 0, 0, 0, a.stencil};
     auto px = [](float f) { return static_cast<int>(std::clamp(f, -1.0e6f, 1.0e6f)); };
     int x0 = px(std::floor(r.x)), y0 = px(std::floor(r.y));
     int x1 = px(std::ceil(r.x + r.width)), y1 = px(std::ceil(r.y + r.height));
@@ -107,7 +118,7 @@ Clip Intersect(const Clip& a, const Rect& r) {
         x1 = std::min(x1, a.x + a.w);
         y1 = std::min(y1, a.y + a.h);
     }
-    return {false, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return {false, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), a.stencil};
 }
 
 // What a batch samples: a texture asset of its own, a font's atlas page, or (neither) a page
@@ -133,6 +144,9 @@ struct Batch {
     Source source;
     Clip clip;
     size_t first = 0, count = 0;  // indices
+    // A mask's shape into the stencil (+1: where it holds clip.stencil - 1, raising it to
+    // clip.stencil) or out of it again (-1); 0 draws colour.
+    int stencilOp = 0;
 };
 
 // Pictures small enough share pages, with their edge pixels repeated around them so that
@@ -174,7 +188,7 @@ struct UiRenderer::Impl {
     bool gl = false;
     TextureLookup lookup;
     GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0, sampler = 0;
-    GLint uViewProj = -1, uTex = -1, uCoverage = -1;
+    GLint uViewProj = -1, uTex = -1, uCoverage = -1, uAlphaClip = -1;
     size_t vboBytes = 0, eboBytes = 0;
 
     std::vector<Vertex> vertices;
@@ -230,6 +244,9 @@ struct UiRenderer::Impl {
     void EmitMesh(const Graphic& g, const UiMesh& mesh, const Texture* texture, const SpriteFrame* frame,
                   const Clip& clip, float alpha);
     void EmitText(const Text& text, const Clip& clip, float alpha);
+    // A picture mask's shape into the stencil (op +1) or out of it (-1), drawn in order; false
+    // when it has nothing to draw.
+    bool EmitStencil(const Image& image, const Clip& clip, int op);
 
     void Submit(int width, int height, unsigned framebuffer);
     void SubmitWorld();
@@ -249,6 +266,7 @@ bool UiRenderer::Impl::InitGl() {
     uViewProj = glGetUniformLocation(program, "uViewProj");
     uTex = glGetUniformLocation(program, "uTex");
     uCoverage = glGetUniformLocation(program, "uCoverage");
+    uAlphaClip = glGetUniformLocation(program, "uAlphaClip");
 
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -362,7 +380,8 @@ SpriteSlot UiRenderer::Impl::SlotFor(const Texture& t) {
 // --- a frame's batches ---
 
 void UiRenderer::Impl::Add(const Source& source, const Clip& clip, size_t indexCount) {
-    if (!batches.empty() && batches.back().source == source && batches.back().clip == clip) {
+    if (!batches.empty() && batches.back().stencilOp == 0 && batches.back().source == source &&
+        batches.back().clip == clip) {
         batches.back().count += indexCount;
         return;
     }
@@ -411,7 +430,7 @@ void UiRenderer::Impl::Cover(Element& e, size_t fromVertex) {
     // Wholly inside its clip, it needs none, and may batch with what is not clipped.
     if (!e.clip.all && e.x0 >= static_cast<float>(e.clip.x) && e.y0 >= static_cast<float>(e.clip.y) &&
         e.x1 <= static_cast<float>(e.clip.x + e.clip.w) && e.y1 <= static_cast<float>(e.clip.y + e.clip.h))
-        e.clip = Clip{};
+        e.clip = Clip{true, 0, 0, 0, 0, e.clip.stencil};
     if (!e.clip.all) {
         e.x0 = std::max(e.x0, static_cast<float>(e.clip.x));
         e.y0 = std::max(e.y0, static_cast<float>(e.clip.y));
@@ -558,6 +577,38 @@ void UiRenderer::Impl::EmitText(const Text& text, const Clip& clip, float alpha)
     ++stats.graphics;
 }
 
+bool UiRenderer::Impl::EmitStencil(const Image& image, const Clip& clip, int op) {
+    const SpriteFrame& frame = image.frame();
+    const Texture* tex = frame.picture.empty() ? nullptr : Picture(frame.picture);
+    const size_t before = elements.size();
+    // Opaque whatever its colour or group says: the shape is what counts.
+    UiMesh mesh = image.BuildMesh();
+    for (UiVertex& v : mesh.vertices) v.color = {1, 1, 1, 1};
+    EmitMesh(image, mesh, tex, &frame, clip, 1.0f);
+    if (elements.size() == before) return false;
+    --stats.graphics;
+    const Element e = elements.back();
+    elements.pop_back();
+    if (e.count == 0) {
+        staged.resize(e.first);
+        return false;
+    }
+    const size_t first = indices.size();
+    indices.insert(indices.end(), staged.begin() + static_cast<std::ptrdiff_t>(e.first),
+                   staged.begin() + static_cast<std::ptrdiff_t>(e.first + e.count));
+    staged.resize(e.first);
+    Batch b;
+    b.source = e.source;
+    b.clip = e.clip;
+    b.clip.stencil = clip.stencil + 1;  // the level inside the shape
+    b.first = first;
+    b.count = e.count;
+    b.stencilOp = op;
+    batches.push_back(b);
+    stats.triangles += static_cast<int>(e.count / 3);
+    return true;
+}
+
 void UiRenderer::Impl::Walk(Transform* t, Clip clip, float alpha) {
     GameObject* o = t->gameObject();
     if (!o || !o->activeInHierarchy()) return;
@@ -605,8 +656,28 @@ void UiRenderer::Impl::Walk(Transform* t, Clip clip, float alpha) {
     }
     // Nothing below can show through an empty clip.
     if (clip.empty()) return;
+    // A mask whose image shows a picture clips to the picture's shape too: the shape goes
+    // into the stencil before the children and out of it after them. What came before draws
+    // first, so that nothing is regrouped across it.
+    const Image* shape = nullptr;
+    if (mask && clip.stencil < kMaxStencil) {
+        for (int i = 0; i < graphicCount && !shape; ++i)
+            if (auto* image = dynamic_cast<const Image*>(graphics[i]);
+                image && !image->frame().picture.empty())
+                shape = image;
+    }
+    Clip inner = clip;
+    if (shape) {
+        Flush();
+        if (!EmitStencil(*shape, clip, +1)) return;  // no shape on the screen: nothing shows
+        inner.stencil = clip.stencil + 1;
+    }
     for (int i = 0; i < t->childCount(); ++i)
-        if (Transform* child = t->GetChild(i)) Walk(child, clip, alpha);
+        if (Transform* child = t->GetChild(i)) Walk(child, inner, alpha);
+    if (shape) {
+        Flush();
+        EmitStencil(*shape, clip, -1);
+    }
 }
 
 std::optional<Vector2> UiRenderer::Impl::OnScreen(const Vector3& p) const {
@@ -845,8 +916,42 @@ void UiRenderer::Impl::DrawBatches() {
     // in the world.
     const Clip base = world ? Clip{false, viewX, viewY, screenWidth, screenHeight} : Clip{};
     Clip scissor = base;
+    // The stencil starts empty where a picture mask will write to it.
+    const bool stencils =
+        std::any_of(batches.begin(), batches.end(), [](const Batch& b) { return b.stencilOp != 0; });
+    if (stencils) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    glUniform1f(uAlphaClip, 0.0f);
+    int stencilOp = 0, stencilRef = 0;
+    glDisable(GL_STENCIL_TEST);
     for (size_t i = 0; i < batches.size(); ++i) {
         const Batch& b = batches[i];
+        if (b.stencilOp != stencilOp || b.clip.stencil != stencilRef) {
+            if (b.stencilOp != 0) {
+                // Writing a shape: only inside the masks around it, no colour.
+                glEnable(GL_STENCIL_TEST);
+                const int inside = b.stencilOp > 0 ? b.clip.stencil - 1 : b.clip.stencil;  // before the op
+                glStencilFunc(GL_EQUAL, inside, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, b.stencilOp > 0 ? GL_INCR : GL_DECR);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glUniform1f(uAlphaClip, 0.5f);
+            } else {
+                if (b.clip.stencil > 0) {
+                    glEnable(GL_STENCIL_TEST);
+                    glStencilFunc(GL_EQUAL, b.clip.stencil, 0xFF);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                } else {
+                    glDisable(GL_STENCIL_TEST);
+                }
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glUniform1f(uAlphaClip, 0.0f);
+            }
+            stencilOp = b.stencilOp;
+            stencilRef = b.clip.stencil;
+        }
         if (names[i] != bound) {
             glBindTexture(GL_TEXTURE_2D, names[i]);
             bound = names[i];
@@ -857,7 +962,7 @@ void UiRenderer::Impl::DrawBatches() {
             coverage = wantCoverage;
         }
         const Clip want = b.clip.all ? base : b.clip;
-        if (!(want == scissor)) {
+        if (!want.SameRect(scissor)) {
             if (want.all) {
                 glDisable(GL_SCISSOR_TEST);
             } else {
@@ -871,6 +976,8 @@ void UiRenderer::Impl::DrawBatches() {
     }
     glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindVertexArray(0);
 }
 

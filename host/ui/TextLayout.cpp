@@ -237,6 +237,27 @@ bool Font::HasGlyph(char32_t c) const {
     return FT_Get_Char_Index(ft_->face, c) != 0;
 }
 
+bool Font::hasKerning() const {
+    return FT_HAS_KERNING(ft_->face);
+}
+
+float Font::Kerning(char32_t left, char32_t right, int pixelSize) {
+    if (!FT_HAS_KERNING(ft_->face)) return 0;
+    pixelSize = std::clamp(pixelSize, 1, 256);
+    const auto key = std::make_pair(static_cast<uint64_t>(left) << 32 | right, pixelSize);
+    if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+    SetSize(pixelSize);
+    FT_Vector delta{0, 0};
+    const FT_UInt l = FT_Get_Char_Index(ft_->face, left), r = FT_Get_Char_Index(ft_->face, right);
+    float k = 0;
+    if (l && r && FT_Get_Kerning(ft_->face, l, r, FT_KERNING_DEFAULT, &delta) == 0)
+        k = std::clamp(static_cast<float>(delta.x) / 64.0f, -static_cast<float>(pixelSize),
+                       static_cast<float>(pixelSize));
+    // Pairs are few in real text; a flood of odd ones is not kept.
+    if (kerning_.size() < 65536) kerning_.emplace(key, k);
+    return k;
+}
+
 float Font::LineHeight(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 256);
     SetSize(pixelSize);
@@ -403,6 +424,10 @@ Measured Measure(Font& font, std::string_view text, const TextSettings& s, int s
     for (size_t i = 0; i < m.chars.size(); ++i) {
         const char32_t c = m.chars[i].c;
         m.advance[i] = c == '\n' || c < 32 ? 0 : font.Glyph(c, m.chars[i].size, m.chars[i].bold).advance;
+        // A pair of one size is kerned: the pen after the first moves by the pair's offset.
+        if (i > 0 && font.hasKerning() && c >= 32 && m.chars[i - 1].c >= 32 &&
+            m.chars[i - 1].size == m.chars[i].size)
+            m.advance[i - 1] += font.Kerning(m.chars[i - 1].c, c, m.chars[i].size);
     }
     const float maxWidth = wrap ? s.rect.width : INFINITY;
     const float spacing = std::isfinite(s.lineSpacing) ? std::clamp(s.lineSpacing, 0.0f, 10.0f) : 1.0f;

@@ -96,6 +96,10 @@ class Font {
     // The glyph at a pixel size (1..256), rendered into the atlas on first use.
     const GlyphInfo& Glyph(char32_t c, int pixelSize, bool bold);
     bool HasGlyph(char32_t c) const;
+    // How much closer (negative) or further the pen goes from left to right at a pixel size,
+    // from the font's kerning table; 0 for a font without one.
+    float Kerning(char32_t left, char32_t right, int pixelSize);
+    bool hasKerning() const;
     // Line metrics at a pixel size.
     float LineHeight(int pixelSize);
     float Ascender(int pixelSize);
@@ -112,6 +116,12 @@ class Font {
     int currentSize_ = 0;
     GlyphAtlas atlas_;
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
+    struct PairHash {
+        size_t operator()(const std::pair<uint64_t, int>& p) const {
+            return std::hash<uint64_t>()(p.first) ^ (std::hash<int>()(p.second) << 1);
+        }
+    };
+    std::unordered_map<std::pair<uint64_t, int>, float, PairHash> kerning_;
 };
 
 enum class HorizontalWrapMode { Wrap, Overflow };

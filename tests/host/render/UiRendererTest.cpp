@@ -519,8 +519,8 @@ struct AtlasFixture : UiFixture {
     static SpriteFrame Sprite(const std::string& name) {
         return ui::ResolveSprite("Atlas/GulpanAtlas#" + name);
     }
-    Image* Icon(Rect r, const std::string& name, Color color = {1, 1, 1, 1}) {
-        Image* image = Picture(r, color);
+    Image* Icon(Rect r, const std::string& name, Color color = {1, 1, 1, 1}, GameObject* parent = nullptr) {
+        Image* image = Picture(r, color, parent);
         image->sprite = "Atlas/GulpanAtlas#" + name;
         return image;
     }
@@ -655,6 +655,42 @@ TEST_F(AtlasFixture, AtlasSpritesAndColourImagesDrawInOneCall) {
     Frame();
     EXPECT_EQ(renderer->Stats().uiDrawCalls, 1);
     EXPECT_FALSE(Black(At(45, 230)));
+}
+
+TEST_F(AtlasFixture, AMaskWithAPictureClipsItsChildrenToThePicturesShape) {
+    // A round mask over a square of green, hidden itself; then a sibling over its corner.
+    auto maskAt = [&](Rect r, GameObject* parent = nullptr) {
+        Image* shape = Icon(r, "Circle", {1, 1, 1, 1}, parent);
+        shape->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+        return shape->gameObject();
+    };
+    GameObject* round = maskAt({100, 100, 200, 200});
+    Picture({0, 0, 200, 200}, {0, 1, 0, 1}, round);
+    Picture({100, 400, 20, 20}, {0, 1, 0, 1});  // after the mask, where no mask is
+    // Two masks nested: only where both circles are.
+    GameObject* outer = maskAt({400, 100, 200, 200});
+    GameObject* inner = maskAt({100, 0, 200, 200}, outer);
+    Picture({-100, 0, 400, 200}, {0, 1, 0, 1}, inner);
+    Frame();
+    // The disc: its middle, none of its corners, about pi r^2 in all.
+    EXPECT_TRUE(Green(At(200, 200)));
+    for (auto [x, y] : {std::pair{101, 101}, {298, 101}, {101, 298}, {298, 298}})
+        EXPECT_TRUE(Black(At(x, y))) << x << "," << y;
+    // As much of the square as the picture has solid texels, scaled up.
+    const SpriteFrame circle = Sprite("Circle");
+    int solid = 0;
+    for (int y = 0; y < circle.h; ++y)
+        for (int x = 0; x < circle.w; ++x) solid += Texel(circle.x + x, circle.y + y).a >= 128 ? 1 : 0;
+    const float want = static_cast<float>(solid) * 200 * 200 / static_cast<float>(circle.w * circle.h);
+    EXPECT_GT(want, 0.7f * 200 * 200);
+    EXPECT_NEAR(Count(100, 100, 300, 300, [](Rgba p) { return p.g > 128; }), want, want * 0.01f);
+    EXPECT_EQ(Count(100, 400, 120, 420, Green), 400) << "the stencil is back to nothing after the mask";
+    // The lens where the two circles overlap shows; inside both rectangles but outside one
+    // circle, nothing does.
+    EXPECT_TRUE(Green(At(550, 200)));
+    EXPECT_TRUE(Black(At(590, 290))) << "inside the inner circle only";
+    EXPECT_TRUE(Black(At(510, 290))) << "inside the outer circle only";
+    EXPECT_GT(Count(500, 100, 600, 300, Green), 3000);
 }
 
 TEST_F(AtlasFixture, AMissingSpriteNameDrawsTheColourAndLogsOneLine) {

@@ -253,3 +253,32 @@ TEST_F(TextLayoutTest, ATextComponentLaysOutInItsRectWithItsEffects) {
     shadow->SetEnabled(false);
     EXPECT_EQ(text->BuildQuads().quads.size(), 2u * 5u);
 }
+
+TEST_F(TextLayoutTest, AFontWithAKerningTableDrawsItsPairsCloserAndOneWithoutNone) {
+    // DejaVu Sans (scripts/deps) has a kerning table; the game's CJK font has none.
+    Font* kerned = Font::Get("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_NE(kerned, font) << "DejaVu Sans is missing";
+    ASSERT_TRUE(kerned->hasKerning());
+    const TextSettings s = Box(1000, 100, 40);
+    auto plain = [&](Font& f, const std::string& text) {
+        float w = 0;
+        for (char c : text) w += f.Glyph(static_cast<char32_t>(c), 40, false).advance;
+        return w;
+    };
+    // "AV" and "To" close up; "HH" does not move.
+    EXPECT_LT(kerned->Kerning('A', 'V', 40), -1);
+    EXPECT_LT(TextGenerator::PreferredWidth(*kerned, "AV", s), plain(*kerned, "AV") - 1);
+    EXPECT_LT(TextGenerator::PreferredWidth(*kerned, "To", s), plain(*kerned, "To") - 1);
+    EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*kerned, "HH", s), plain(*kerned, "HH"));
+    // The second glyph is drawn where the kerned pen puts it.
+    const TextLayoutResult r = TextGenerator::Layout(*kerned, "AV", s);
+    ASSERT_EQ(r.cursors.size(), 3u);
+    EXPECT_FLOAT_EQ(r.cursors[1].x - r.cursors[0].x,
+                    kerned->Glyph('A', 40, false).advance + kerned->Kerning('A', 'V', 40));
+    // Pairs of two sizes are not kerned, and a font without a table changes nothing.
+    EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*kerned, "A<size=20>V</size>", s),
+                    kerned->Glyph('A', 40, false).advance + kerned->Glyph('V', 20, false).advance);
+    EXPECT_FALSE(font->hasKerning());
+    EXPECT_EQ(font->Kerning('A', 'V', 40), 0);
+    EXPECT_FLOAT_EQ(TextGenerator::PreferredWidth(*font, "AV", s), plain(*font, "AV"));
+}
