@@ -343,8 +343,8 @@ TEST_F(AutoplayRunTest, WithoutADataFolderTheBotPlaysOnAFreshProfileAndLeavesThe
 TEST_F(AutoplayRunTest, TheSameSeedGivesTheSameLinesWhateverElseTheDataFolderHoldsAndAnotherSeedOthers) {
     // A fresh folder and one with a stray file beside the profile: what the rest of the program
     // allocated before a match must not change the match.
-    auto lines = [&](const std::string& data, int seed) {
-        AutoRun run = Run(data, fmt::format("--autoplay --mode 1 --matches 2 --seed {}", seed));
+    auto lines = [&](const std::string& data, int seed, int matches) {
+        AutoRun run = Run(data, fmt::format("--autoplay --mode 1 --matches {} --seed {}", matches, seed));
         std::vector<ojson> out;
         for (const std::string& text : run.lines) {
             ojson line = ojson::parse(text, nullptr, false);
@@ -355,12 +355,12 @@ TEST_F(AutoplayRunTest, TheSameSeedGivesTheSameLinesWhateverElseTheDataFolderHol
         }
         return out;
     };
-    const std::vector<ojson> fresh = lines("a", 21);
+    const std::vector<ojson> fresh = lines("a", 21, 2);
     ASSERT_EQ(fresh.size(), 2u);
     fs::create_directories(root / "b");
     std::ofstream(root / "b" / "notes.txt") << std::string(7777, 'x');
-    EXPECT_EQ(lines("b", 21), fresh) << "with an unrelated file beside it";
-    const std::vector<ojson> other = lines("c", 22);
-    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(lines("b", 21, 2), fresh) << "with an unrelated file beside it";
+    const std::vector<ojson> other = lines("c", 22, 1);
+    ASSERT_EQ(other.size(), 1u);
     EXPECT_NE(other[0]["holes"], fresh[0]["holes"]) << "another seed, another match";
 }
