@@ -1,4 +1,5 @@
 #include "game/screens/menu/UiMenuMediator.h"
+#include "game/match/BasePlayerInfo.h"
 
 #include <fmt/format.h>
 
@@ -273,22 +274,8 @@ void UiMenuMediator::UpdatePlayerInfo(int level, int curExp, int needExp) {
 }
 
 void UiMenuMediator::SetDuanweiAndXing(host::Transform* container, int level) {
-    if (!container) return;
-    int tier = 0, stars = 0;
-    if (level < 7) {
-        tier = (level - 1) / 3 + 1;
-        stars = (level - 1) % 3 + 1;
-    } else {
-        tier = (level - 7) / 5 + 3;
-        stars = (level - 7) % 5 + 1;
-    }
-    NembraEngine::ObjectExtend::HideAllChild(container);
-    host::Transform* badge = container->Find(std::to_string(tier));
-    if (!badge) return;
-    badge->gameObject()->SetActive(true);
-    NembraEngine::ObjectExtend::HideAllChild(badge);
-    for (int i = 0; i < std::min(stars, badge->childCount()); ++i)
-        badge->GetChild(i)->gameObject()->SetActive(true);
+    // The same badge as over the holes.
+    BasePlayerInfo::SetDuanweiAndXing(container, level);
 }
 
 void UiMenuMediator::SkinSwitch(int type) {

@@ -1,4 +1,5 @@
 #include "game/screens/tips/UIPlayerInfoPanel.h"
+#include "game/match/BasePlayerInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -8,6 +9,7 @@
 #include "framework/ui/PanelRoot.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
+#include "game/screens/menu/UiUpLevelPanel.h"
 #include "game/screens/tips/TipsBinding.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
@@ -75,11 +77,11 @@ void UIPlayerInfoPanel::LevelCheck() {
     if (Level > kTopLevel) return;
     LevelRow(Level, UpLevelNeedExp, Bedge);
     NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::TipsPanel();
-    // The pop-up reads the new level from its arguments.
-    if (auto* pop = layer ? layer->NewChildPanel<NembraEngine::UiPanel>(
-                                kUpLevelPath, NembraEngine::LoadType::Resources, {Level})
+    // The menu's level-up pop-up, told the new level (its arguments carry it too).
+    if (auto* pop = layer ? layer->NewChildPanel<UiUpLevelPanel>(kUpLevelPath,
+                                                                 NembraEngine::LoadType::Resources, {Level})
                           : nullptr)
-        pop->Show();
+        pop->UpdateUpLevelInfo(Level);
 }
 
 void UIPlayerInfoPanel::Draw() {
@@ -94,18 +96,10 @@ void UIPlayerInfoPanel::Draw() {
 int UIPlayerInfoPanel::SetDuanweiAndXing(host::Transform* badge, int level) {
     if (!badge) return 0;
     level = std::max(level, 1);
-    const int tier = level < 7 ? (level - 1) / 3 + 1 : (level - 7) / 5 + 3;
-    const int stars = level < 7 ? (level - 1) % 3 + 1 : (level - 7) % 5 + 1;
-    host::Transform* shown = nullptr;
-    for (int i = 0; i < badge->childCount(); ++i) {
-        host::Transform* child = badge->GetChild(i);
-        child->gameObject()->SetActive(false);
-        if (!shown && child->gameObject()->name() == std::to_string(tier)) shown = child;
-    }
-    if (!shown) return 0;
-    shown->gameObject()->SetActive(true);
-    for (int i = 0; i < shown->childCount(); ++i) shown->GetChild(i)->gameObject()->SetActive(i < stars);
-    return tier;
+    BasePlayerInfo::SetDuanweiAndXing(badge, level);
+    int tier = 0, stars = 0;
+    BasePlayerInfo::BadgeOf(level, tier, stars);
+    return badge->Find(std::to_string(tier)) ? tier : 0;
 }
 
 }  // namespace Gulpan

@@ -4,6 +4,7 @@
 
 #include <any>
 
+#include "framework/core/ObjectExtend.h"
 #include "game/screens/tips/TipsTestSupport.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
@@ -71,6 +72,11 @@ TEST_F(UIPlayerInfoPanelTest, EnoughExperienceGivesOneLevelPerShowingAndOpensThe
     EXPECT_TRUE(Shown(UpLevel()));
     ASSERT_EQ(UpLevel()->Args().size(), 1u);
     EXPECT_EQ(std::any_cast<int>(UpLevel()->Args()[0]), 2);
+    // The pop-up names the new level.
+    host::GameObject* next =
+        NembraEngine::ObjectExtend::GetChildByName(UpLevel()->gameObject(), "Lab_NextLevel");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->GetComponent<host::Text>()->text, "小坑二星");
     EXPECT_EQ(Badge(bar), std::make_pair(1, 2));
     bar->Show();
     EXPECT_EQ(HoleDataMgr::UserData.Level, 3);
