@@ -151,7 +151,8 @@ struct Shot {
 // line is printed for every match the bot finishes.
 class Session {
   public:
-    Session(const Options& options, bool bot)
+    // defaultMatches: how many the bot plays without --matches (0: no end).
+    Session(const Options& options, bool bot, long long defaultMatches = 0)
         : options_(options),
           record_(options.seed.value_or(1)),
           engineOptions_(EngineOptionsFor(options)),
@@ -159,7 +160,7 @@ class Session {
         if (bot) {
             ScreenBot::Settings settings;
             settings.mode = options.mode.value_or(1);
-            settings.matches = options.matches.value_or(0);
+            settings.matches = options.matches.value_or(defaultMatches);
             settings.seed = options.seed.value_or(1);
             bot_ = std::make_unique<ScreenBot>(engine_, record_, settings);
             ScreenBot::ScriptVideos();
@@ -263,9 +264,10 @@ class Session {
 // Without a window, at a fixed 1/60 s a frame as fast as the machine allows: until the budget
 // (--frames, --seconds) is spent, the bot has played its matches, or for good.
 int RunHeadless(const Options& options) {
-    Session session(options, options.autoplay);
-    if (int status = session.Start(host::AudioMode::Null, false); status != 0) return session.Finish(status);
+    // Without --matches the bot plays one match, or as many as the time limit lets it.
     const std::optional<long long> budget = FrameBudget(options);
+    Session session(options, options.autoplay, budget ? 0 : 1);
+    if (int status = session.Start(host::AudioMode::Null, false); status != 0) return session.Finish(status);
     const long long frames = budget.value_or(std::numeric_limits<long long>::max());
     std::optional<QuietMatchLog> quiet;
     if (options.autoplay) quiet.emplace();

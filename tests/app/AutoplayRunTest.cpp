@@ -315,12 +315,13 @@ TEST_F(AutoplayRunTest, AMapWithoutASceneOrMatchOptionsWithoutTheBotAreRefusedBe
 
 TEST_F(AutoplayRunTest, WithoutADataFolderTheBotPlaysOnAFreshProfileAndLeavesTheUsersAlone) {
     // The user's data folder is where a profile would go; the bot must not write one there, and
-    // each run (the first on a machine or a later one) gives the same lines.
+    // each run (the first on a machine or a later one) gives the same line. Without --matches or
+    // a time limit the bot plays one match.
     const fs::path home = root / "home";
     fs::create_directories(home);
     auto run = [&] {
         std::string command =
-            fmt::format("XDG_DATA_HOME={} {} --headless --autoplay --mode 1 --matches 1 --seed 3 2>/dev/null",
+            fmt::format("XDG_DATA_HOME={} {} --headless --autoplay --mode 1 --seed 3 2>/dev/null",
                         home.string(), GULPAN_EXE);
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;

@@ -167,18 +167,26 @@ TEST_F(GalleryRunTest, InTheWindowThePanelShowsForTheFramesAskedAndLeavesOnlyThe
 }
 
 TEST_F(GalleryRunTest, AnyScreenCanBeShownAloneOnTheTablesAndAScratchProfile) {
-    // Screens that read the tables, the texts and the profile when they open.
-    for (const char* panel : {"UiMenu", "UIModeChoose/UiModelChoosePanel", "UiSettlement", "UiPlay"}) {
-        SCOPED_TRACE(panel);
+    struct Case {
+        const char* panel;
+        bool outsideAMatch;  // reads only tables, texts and the profile
+    };
+    for (const Case& c :
+         {Case{"UiMenu", true}, Case{"UIModeChoose/UiModelChoosePanel", true},
+          Case{"UiTips/UiUpLevelPanel", true}, Case{"UiSettlement", false}, Case{"UiPlay", false}}) {
+        SCOPED_TRACE(c.panel);
         const fs::path picture = dir / "screen.png";
         fs::remove(picture);
         GameRun run = RunGame(
-            fmt::format("--panel {} --data-dir {} --screenshot {}", panel, dir.string(), picture.string()));
+            fmt::format("--panel {} --data-dir {} --screenshot {}", c.panel, dir.string(), picture.string()));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(fs::exists(picture)) << run.output;
-        // Every text, row and model the screen asks for is there.
         EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+        // Every text, row and model such a screen asks for is there; one that shows a match may
+        // say that there is none.
+        if (c.outsideAMatch) {
+            EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+        }
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             if (e.path() == picture) continue;
             EXPECT_EQ(e.path().filename(), "gulpan.log") << "a look at a screen keeps no profile";

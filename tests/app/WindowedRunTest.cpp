@@ -78,6 +78,27 @@ TEST_F(WindowedRunTest, TheBotStartsAMatchFromTheMenuInTheWindowToo) {
     EXPECT_NE(run.output.find("match 1 stopped after"), std::string::npos) << run.output;
 }
 
+TEST_F(WindowedRunTest, AWholeMatchInTheWindowGoesFromTheMenuThroughTheSettlementBackToTheMenu) {
+    // On the real frame time: the match's 92 s of game time take at least as long.
+    GameRun run =
+        apptest::RunShell(fmt::format("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy {} --data-dir {} "
+                                      "--autoplay --matches 1 --window 90x160 "
+                                      "--seed 4 --lang en 2>/dev/null",
+                                      GULPAN_EXE, dir.string()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Standard output holds the one line of the finished match.
+    host::OrderedJson line = host::OrderedJson::parse(run.output, nullptr, false);
+    ASSERT_FALSE(line.is_discarded()) << run.output;
+    EXPECT_EQ(line["match"], 1);
+    EXPECT_EQ(line["mode"], 1);
+    EXPECT_NEAR(line["sim_seconds"].get<double>(), 92, 1.5);
+    // The settlement paid, the bot went back to the menu, the game saved on leaving.
+    host::OrderedJson profile = Profile();
+    ASSERT_FALSE(profile.is_null());
+    EXPECT_EQ(profile["PlayGameCount"], 1);
+    EXPECT_GT(profile["CurExp"].get<int>() + profile["Level"].get<int>(), 1);
+}
+
 TEST_F(WindowedRunTest, TheWindowTakesItsSizeFromTheCommandLine) {
     GameRun run = RunGame("--frames 2 --window 300x500");
     ASSERT_EQ(run.status, 0) << run.output;

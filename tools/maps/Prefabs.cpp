@@ -184,9 +184,10 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
         Json stars = Json::array();
         for (int s = 1; s <= 5; ++s) {
             Json star{{"name", "Star_" + std::to_string(s)},
-                      {"rect", Rect(24, 24, (s - 3) * 26.0, -58)},
+                      {"rect", Rect(20, 20, (s - 3) * 22.0, -40)},
                       {"components", Json::array({Json{{"type", "Image"}}})}};
-            star["components"][0]["color"] = "#FFD43B";
+            star["components"][0]["sprite"] = "Atlas/GulpanAtlas#Star";
+            star["components"][0]["color"] = "#FFFFFF";
             star["components"][0]["raycastTarget"] = false;
             stars.push_back(star);
         }
@@ -194,22 +195,27 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
         // which the badge shows from the first.
         Json tier{{"name", std::to_string(t)},
                   {"active", t == 1},
-                  {"rect", Rect(90, 90)},
+                  {"rect", Rect(56, 56)},
                   {"components", Json::array({Json{{"type", "Image"}}})},
                   {"children", stars}};
+        tier["components"][0]["sprite"] = "Atlas/GulpanAtlas#Circle";
         tier["components"][0]["color"] = kTierColors[(t - 1) % 9];
         tier["components"][0]["raycastTarget"] = false;
         tiers.push_back(tier);
     }
     Json name{{"name", "PlayerName"},
-              {"rect", Rect(600, 90, 0, 150)},
+              {"rect", Rect(600, 70, 0, 250)},
               {"components", Json::array({Json{{"type", "Text"},
                                                {"text", "Player"},
-                                               {"fontSize", 56},
+                                               {"fontSize", 44},
                                                {"color", "#FFFFFF"},
                                                {"alignment", "MiddleCenter"},
-                                               {"bold", true}}})}};
-    Json badge{{"name", "Tr_Bedge"}, {"rect", Rect(90, 90, 0, 260)}, {"children", tiers}};
+                                               {"bold", true}},
+                                          // Dark edge: names stay readable on light roofs.
+                                          Json{{"type", "Outline"},
+                                               {"effectColor", "#1E1E28B4"},
+                                               {"effectDistance", Json::array({3, -3})}}})}};
+    Json badge{{"name", "Tr_Bedge"}, {"rect", Rect(56, 56, 0, 345)}, {"children", tiers}};
     // The label leans back like the match camera, so that it faces the player.
     return Json{{"name", "PlayerInfo"},
                 {"rotation", Vec3(45, 0, 0)},

@@ -153,6 +153,7 @@ void UiMenuPanel::Awake() {
     EventControl::AddListener(this, "NewSkinTag", EventHandler::Bind(this, &UiMenuPanel::NewSkinTag));
     EventControl::AddListener(this, "AddCoin", EventHandler::Bind(this, &UiMenuPanel::AddCoin));
     EventControl::AddListener(this, "GotoGame", EventHandler::Bind(this, &UiMenuPanel::GotoGame));
+    EventControl::AddListener(this, "GameStart", EventHandler::Bind(this, &UiMenuPanel::MatchStarted));
 
     // These live for the whole run, hidden until asked for.
     if (UiPanel* layer = ParentPanel()) {
@@ -269,6 +270,12 @@ void UiMenuPanel::ShowLinkLater() {
 }
 
 void UiMenuPanel::NewSkinTag(bool) {}
+
+void UiMenuPanel::MatchStarted(int) {
+    // A match begun some other way (a replay, a harness) leaves no menu or preview over it.
+    if (UiMenuMediator* mediator = mediator_.Get()) mediator->HidePreview();
+    if (gameObject()->activeSelf()) Hide();
+}
 
 void UiMenuPanel::AddCoin(int amount) {
     if (UiMenuMediator* mediator = mediator_.Get()) mediator->CoinFlyEffect(amount);

@@ -77,6 +77,7 @@ class UiMenuPanel : public NembraEngine::UiPanel {
     void GameStart(int mapId);
     void AddCoin(int amount);
     void NewSkinTag(bool state);
+    void MatchStarted(int gameModel);
 
     // A short tip on the tips layer (logged when the layer cannot show it).
     static void ShowTip(const std::string& text);

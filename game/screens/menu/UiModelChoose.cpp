@@ -95,8 +95,11 @@ void UiModelChoose::Show() {
 }
 
 void UiModelChoose::Hide() {
+    // Hidden from outside while already hidden (a layer hiding all its panels): nothing closes.
+    const bool wasShown = gameObject()->activeSelf();
     UiPanel::Hide();
     CancelInvoke("Close");
+    if (!wasShown) return;
     host::PlatformServices::HideBanner();
     if (UiMenuPanel* menu = UiMenuPanel::Find()) menu->Show();
 }

@@ -89,7 +89,8 @@ void UiSettlementMediator::Awake() {
     NembraEngine::UiMediator::Awake();
     _mUiSettlementPanel = gameObject()->GetComponent<UiSettlementPanel>();
     _mPlayer = PlayerPool::PlayerHole();
-    if (!_mPlayer) Log::Warning("[settlement] the pool has no player hole; the player has no place");
+    // A screen shown by itself (no match behind it) has no hole to rank: worth a note, not a warning.
+    if (!_mPlayer) Log::Info("[settlement] the pool has no player hole; the player has no place");
     TitleLab = FindText("Lab_Title");
     RankLab = FindText("Lab_Rank");
     XingLab = FindText("Lab_Xing");

@@ -386,3 +386,16 @@ TEST_F(SUpdateTest, NamesWithSpacesAndOtherLettersReachTheServerEncoded) {
     EXPECT_EQ(ReadBytes(w.Device() / "UI/Gallery/牌 1#.png"), "picture");
     EXPECT_EQ(w.RequestsEnding("/UI/Gallery/%E7%89%8C%201%23.png.zip"), 1);
 }
+
+TEST_F(SUpdateTest, AFileLargerThanItsRecordSaysIsCutOffAndCountsAsFailed) {
+    // The record says 0 KiB; the server sends 50.
+    WriteBytes(w.served / "Excel/score.csv.zip", archivetest::NoiseBytes(50 * 1024));
+    SUpdate::MaxDownLoadPasses = 1;
+    ASSERT_TRUE(w.Check().value_or(false));
+    const auto reports = w.DownLoad();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports.back().failed);
+    EXPECT_TRUE(w.log.Contains("Down Load File Is Error: score.csv.zip (the response is over 1024 bytes)"));
+    EXPECT_EQ(w.log.Count("Down Load File Is Error: "), 1);
+    EXPECT_FALSE(fs::exists(w.Device() / "Excel/score.csv.zip"));
+}

@@ -359,3 +359,35 @@ TEST_F(SVersionFilePackTest, TheVersionFileOfAPlatformIsMadeInItsStreamingAssets
     EXPECT_FALSE(fs::exists(streaming / "x/IOS/a.csv.zip"));
     host::Application::SetStreamingAssetsPath({});
 }
+
+TEST_F(SVersionFilePackTest, AnOutputFolderInsideTheContentIsNotPackedIntoItself) {
+    const fs::path inside = content / "served";
+    ASSERT_TRUE(SVersionFile::CreatePackage(content.Path(), inside, {}).ok);
+    const SPackResult again = SVersionFile::CreatePackage(content.Path(), inside, {});
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.changed.empty());
+    EXPECT_EQ(again.files, 4);
+    EXPECT_EQ(ReadBytes(inside / "version.txt"),
+              R"({"Version":"1.0.0.0","Configs":["Excel","UI","UI/Gallery",""]})");
+    EXPECT_FALSE(fs::exists(inside / "served"));
+}
+
+TEST(SVersionFileTest, ReadingAListFromAFileTellsAMissingFileFromABadOne) {
+    TempFolder folder;
+    testsupport::LogCapture log;
+    bool exists = true;
+    EXPECT_FALSE(SVersionFile::ReadConfigByPath(folder / "config.txt", &exists));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(log.Count("[Error]"), 0);
+    WriteBytes(folder / "config.txt", "{broken");
+    EXPECT_FALSE(SVersionFile::ReadConfigByPath(folder / "config.txt", &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(log.Count("[Error]"), 1);
+    WriteBytes(folder / "config.txt", SVersionFile::ToJson(Record("a.zip", 2)) + "\n");
+    auto list = SVersionFile::ReadConfigByPath(folder / "config.txt", &exists);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Find("a.zip")->Count, 2);
+    bool versionExists = true;
+    EXPECT_FALSE(SVersionFile::ReadVersionByPath(folder / "version.txt", &versionExists));
+    EXPECT_FALSE(versionExists);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/match/HoleSkin.h"
 #include "game/screens/menu/MenuTestSupport.h"
 
@@ -119,12 +121,14 @@ TEST_F(ComingSoonPanelsTest, EveryMenuButtonCanBePressedWithoutHarm) {
             }
         }
         if (!Shown(menu)) menu->Show();
-        Seconds(4);  // let any video play out
+        Seconds(host::PlatformServices::kVideoSeconds + 1);  // let any video play out
         Tap(menu, button);
         Seconds(0.5f);
     }
     EXPECT_EQ(host::PlatformServices::LastPage(), "more");
     EXPECT_FALSE(Profile().UserName.empty()) << "the random name button named the player";
+    const auto& names = Gulpan::ConfigMgr::Names;
+    EXPECT_NE(std::find(names.begin(), names.end(), Profile().UserName), names.end()) << "a robot's name";
     EXPECT_EQ(TextOf(menu->gameObject(), "Obj_Anchor_LeftUp/Input_Name/Text"), Profile().UserName);
     EXPECT_TRUE(menutest::GameStartSpy::modes.empty());
 }

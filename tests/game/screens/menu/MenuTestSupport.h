@@ -105,6 +105,7 @@ class MenuTest : public ::testing::Test {
         NembraEngine::UiManager::SetSize({720, 1280});
         host::PlatformServices::AttachClock();
         GameStartSpy::modes.clear();
+        log_.Clear();
         NembraEngine::EventControl::AddListener(nullptr, "GameStart", GameStartSpy::Handler());
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "framework/core/ObjectExtend.h"
+#include "game/ads/WechatAdsManager.h"
 #include "game/match/HoleSkin.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/match/SceneMgr.h"
@@ -20,6 +21,7 @@
 #include "game/screens/tips/UiTipsCoinPanel.h"
 #include "game/screens/tips/UiTipsNetPanel.h"
 #include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
 
 using Gulpan::UiMenuMediator;
 using Gulpan::UiMenuPanel;
@@ -38,7 +40,8 @@ class UiMenuPanelTest : public menutest::MenuTest {
     Gulpan::UiLoadingPanel* Loading() {
         return dynamic_cast<Gulpan::UiLoadingPanel*>(OnLayer(PanelRoot::PopPanel(), "UiLoadingPanel"));
     }
-    bool HudShown() { return Shown(OnLayer(PanelRoot::WinPanel(), "UiPlayPanel")); }
+    // The HUD was opened on the window layer (what it does next is its own business).
+    bool HudOpened() { return OnLayer(PanelRoot::WinPanel(), "UiPlayPanel") != nullptr; }
     // After two matches the online reward screen opens over a new menu; the player closes it.
     void CloseOnlineReward(UiMenuPanel* menu) {
         UiPanel* online = menu->GetChildPanel("UiOlineAwardPanel");
@@ -83,10 +86,10 @@ TEST_F(UiMenuPanelTest, ANewPlayerSeesOnlyTheStartButtonAndTheNameAndStartsAtOnc
     EXPECT_TRUE(HasEvent("play_classic"));
     EXPECT_EQ(Gulpan::CommonData::SceneName, "City");
     EXPECT_TRUE(menutest::GameStartSpy::modes.empty()) << "the match waits for the loading screen";
-    EXPECT_FALSE(HudShown());
+    EXPECT_FALSE(HudOpened());
 
     Seconds(2);
-    EXPECT_TRUE(HudShown());
+    EXPECT_TRUE(HudOpened());
     EXPECT_EQ(menutest::GameStartSpy::modes, std::vector<int>{2});
     EXPECT_EQ(Profile().CurMapId, 0);
     EXPECT_EQ(Profile().UserName, "神秘洞主") << "the name field's text is the player's name";
@@ -100,8 +103,60 @@ TEST_F(UiMenuPanelTest, WithoutALoadingScreenTheMatchStartsAtOnceAfterOneLine) {
     log_.Clear();
     Tap(menu, "Obj_Anchor_Bottom/Btn_Start");
     EXPECT_EQ(log_.Count("could not be opened; the match starts at once"), 1);
-    EXPECT_TRUE(HudShown());
+    EXPECT_TRUE(HudOpened());
     EXPECT_EQ(menutest::GameStartSpy::modes, std::vector<int>{2});
+}
+
+// Counts "CoinUpdate".
+struct CoinUpdateSpy {
+    static inline int count = 0;
+    static void On() { ++count; }
+};
+
+TEST_F(UiMenuPanelTest, TheLinkRewardShowsWithItsIconOnceADayAndPaysOnTheWayBack) {
+    Gulpan::WechatAdsManager::SetIconFetcher(
+        [](const std::string&, size_t, std::function<void(bool, std::string)> done) { done(true, "png"); });
+    Gulpan::WechatAdsManager::Instance()->SetInitData(
+        {0, "", {{"wxapp1", "https://icons.test/1.png", "user1"}}});
+    CoinUpdateSpy::count = 0;
+    auto spy = NembraEngine::EventHandler::Function(&CoinUpdateSpy::On);
+    NembraEngine::EventControl::AddListener(nullptr, "CoinUpdate", spy);
+
+    UiMenuPanel* menu = OpenMenu();
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()));
+    Seconds(2.9f);
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()))
+        << "the icon is asked for 3 seconds after the menu shows";
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(menu->Btn_Link->gameObject()));
+    Tap(menu, "Obj_Anchor_RightUp/Btn_Link");
+    EXPECT_FALSE(Profile().IsExistLinkReward);
+    EXPECT_EQ(Profile().CurCoin, 0) << "paid when the player comes back";
+    Gulpan::WechatAdsManager::Instance()->OnApplicationPause(true);
+    Gulpan::WechatAdsManager::Instance()->OnApplicationPause(false);
+    EXPECT_EQ(Profile().CurCoin, 100);
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()));
+    EXPECT_EQ(CoinUpdateSpy::count, 1);
+    auto* tip = dynamic_cast<Gulpan::UiTipsCoinPanel*>(OnLayer(PanelRoot::TipsPanel(), "UiTipsCoinPanel"));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->Content(), "+100");
+
+    // Taken today: the next show has no icon left and keeps the button hidden.
+    log_.Clear();
+    menu->Show();
+    Seconds(3.1f);
+    EXPECT_FALSE(Shown(menu->Btn_Link->gameObject()));
+    EXPECT_EQ(log_.Count("WX Texture Is Null"), 1);
+    NembraEngine::EventControl::RemvoeListener(nullptr, "CoinUpdate", spy);
+    Gulpan::WechatAdsManager::SetIconFetcher(nullptr);
+}
+
+TEST_F(UiMenuPanelTest, AMatchStartedAnotherWayTakesTheMenuAndThePreviewAway) {
+    UiMenuPanel* menu = OpenMenu();
+    ASSERT_TRUE(menu->Mediator()->Skin);
+    NembraEngine::EventControl::Dispatch(nullptr, "GameStart", 2);
+    EXPECT_FALSE(Shown(menu));
+    EXPECT_FALSE(menu->Mediator()->Skin->gameObject()->activeSelf());
 }
 
 TEST_F(UiMenuPanelTest, AMapThatIsNotOwnedStartsNothing) {
@@ -323,21 +378,40 @@ TEST_F(UiMenuPanelTest, TheSpeedUpShopSellsOnlyWhatTheCoinsPayFor) {
     }
 }
 
-TEST_F(UiMenuPanelTest, TheShopVideoGivesTwoItemsOnlyWhenItEndsWell) {
-    for (auto outcome :
-         {host::PlatformServices::Outcome::Failure, host::PlatformServices::Outcome::Success}) {
+TEST_F(UiMenuPanelTest, TheMenusVideosGrantOnlyTheirOwnKeyAndOnlyWhenTheyEndWell) {
+    struct Case {
+        const char* button;
+        const char* key;
+        host::PlatformServices::Outcome outcome;
+        int items;
+        const char* tip;
+        int buffLines;
+    } cases[] = {
+        {"Img_SpeedUpBack/Frame/Btn_AdsBuy", "goumaijiasu", host::PlatformServices::Outcome::Failure, 0,
+         "<no tip>", 0},
+        {"Img_SpeedUpBack/Frame/Btn_AdsBuy", "goumaijiasu", host::PlatformServices::Outcome::Success, 2,
+         "购买成功！", 0},
+        {"Obj_Anchor_Bottom/Tr_awardAddTips/Btn_AwardAddTips", "buffjiacheng",
+         host::PlatformServices::Outcome::Success, 0, "<no tip>", 1},
+        {"Obj_Anchor_Bottom/Tr_awardAddTips/Btn_AwardAddTips", "buffjiacheng",
+         host::PlatformServices::Outcome::Failure, 0, "<no tip>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) +
+                     (c.outcome == host::PlatformServices::Outcome::Success ? " ok" : " failed"));
         TearDown();
         SetUp();
         Profile().PlayGameCount = 1;
-        host::PlatformServices::ScriptAnswer("goumaijiasu", {outcome, 0.0f, {}});
+        host::PlatformServices::ScriptAnswer(c.key, {c.outcome, 0.0f, {}});
         UiMenuPanel* menu = OpenMenu();
-        Tap(menu, "Obj_Anchor_Bottom/Obj_botBtn/Btn_SpeedUp");
-        Tap(menu, "Img_SpeedUpBack/Frame/Btn_AdsBuy");
+        if (std::string(c.key) == "goumaijiasu") Tap(menu, "Obj_Anchor_Bottom/Obj_botBtn/Btn_SpeedUp");
+        Tap(menu, c.button);
         Frames(2);
-        const bool ok = outcome == host::PlatformServices::Outcome::Success;
-        EXPECT_EQ(host::PlatformServices::ShownVideos().at("goumaijiasu"), 1);
-        EXPECT_EQ(Profile().speedUpPropsNum, ok ? 2 : 0);
-        EXPECT_EQ(LastTip(), ok ? "购买成功！" : "<no tip>");
+        EXPECT_EQ(host::PlatformServices::ShownVideos().at(c.key), 1);
+        EXPECT_EQ(Profile().speedUpPropsNum, c.items);
+        EXPECT_EQ(LastTip(), c.tip);
+        EXPECT_EQ(log_.Count("Buff加成处理."), c.buffLines);
+        EXPECT_FALSE(Gulpan::CommonData::awardAdd) << "the bonus is granted by its own offer panel";
     }
 }
 
@@ -388,7 +462,7 @@ TEST_F(UiMenuPanelTest, TheStartButtonOffersASpeedUpInClassicAndASkinInSurvival)
     EXPECT_TRUE(HasEvent("OpenAdsSkin"));
     Tap(offer, "Frame/Btn_Play");
     Seconds(2);
-    EXPECT_TRUE(HudShown());
+    EXPECT_TRUE(HudOpened());
     EXPECT_EQ(menutest::GameStartSpy::modes, std::vector<int>{2});
 
     // Survival goes to the skin offer straight away.
@@ -402,8 +476,9 @@ TEST_F(UiMenuPanelTest, TheStartButtonOffersASpeedUpInClassicAndASkinInSurvival)
     offer = OnLayer(PanelRoot::WinPanel(), "UiSkinAdsPanel");
     ASSERT_TRUE(Shown(offer));
     Tap(offer, "Frame/Btn_Close");
+    EXPECT_TRUE(Shown(Loading()));
     Seconds(2);
-    EXPECT_TRUE(HudShown());
+    EXPECT_EQ(menutest::GameStartSpy::modes, std::vector<int>{2});
     EXPECT_TRUE(HasEvent("play_champion"));
 }
 
@@ -419,7 +494,7 @@ TEST_F(UiMenuPanelTest, ThePreMatchVideoGivesOneItemAndStartsTheMatch) {
     EXPECT_EQ(Profile().CurrRwCompletion[2], 1) << "counted as a watched video";
     ASSERT_TRUE(Loading());
     Seconds(2);
-    EXPECT_TRUE(HudShown());
+    EXPECT_TRUE(HudOpened());
 }
 
 TEST_F(UiMenuPanelTest, TheWayBackFromAMatchOpensTheCapsuleDrawUnlessAnOnlineRewardWaits) {

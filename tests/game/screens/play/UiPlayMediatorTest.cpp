@@ -102,9 +102,12 @@ TEST_F(UiPlayMediatorTest, AClassicClockReadsItsSecondsWithTheNoticesAndEndsTheM
     EXPECT_FALSE(host::PlatformServices::LastNativeAdFlag());
     EXPECT_EQ(HoleDataMgr::UserData.Mode1Times, 1);
     for (Robot* robot : Robots()) EXPECT_FALSE(robot->IsGameStart()) << "the holes stop on GameOver";
-    // Nothing of the HUD is left to step the clock or to hear a video.
-    EXPECT_EQ(RewardedVideo::SubscriberCount(), videoListeners);
+    // Nothing of the HUD is left to step the clock or to hear a video (the settlement's own go
+    // with it).
     Seconds(3);
+    Settlement()->CloseImmediate(false);
+    Frames(1);
+    EXPECT_EQ(RewardedVideo::SubscriberCount(), videoListeners);
     EXPECT_EQ(GameOverSpy::count, 1);
     EXPECT_EQ(HoleDataMgr::UserData.Mode1Times, 1);
 }
