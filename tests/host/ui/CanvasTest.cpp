@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "host/content/Prefab.h"
+#include "host/content/PrefabLoader.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
+#include "host/platform/Json.h"
 #include "host/platform/Screen.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/Image.h"
+#include "host/ui/Text.h"
 
 using namespace host;
 
@@ -123,4 +127,33 @@ TEST(CanvasTest, ACanvasGroupsAlphaMultipliesDownTheTree) {
     EXPECT_FLOAT_EQ(own->alpha(), 1);
     outer->SetAlpha(7);
     EXPECT_FLOAT_EQ(outer->alpha(), 1);
+}
+
+TEST(CanvasTest, AWorldSpaceCanvasFromContentKeepsItsRectInWorldUnitsUnderItsObject) {
+    Engine engine;
+    RegisterUiComponents();
+    Screen::SetResolution(720, 1280);
+    std::string error;
+    auto prefab = PrefabLoader::Parse(*ParseJson(R"({"name": "Hole", "position": [5, 0, 7], "children": [
+        {"name": "PlayerInfo", "position": [0, 2, 0], "rotation": [45, 0, 0], "scale": [0.01, 0.01, 0.01],
+         "rect": {"anchoredPosition": [0, 2], "sizeDelta": [400, 100]},
+         "components": [{"type": "Canvas", "renderMode": "WorldSpace", "faceCamera": true}]}]})"),
+                                      "test", "Hole", &error);
+    ASSERT_TRUE(prefab) << error;
+    GameObject* hole = Instantiate(prefab);
+    ASSERT_TRUE(hole);
+    GameObject* info = hole->transform()->GetChild(0)->gameObject();
+    auto* canvas = info->GetComponent<Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->renderMode, RenderMode::WorldSpace);
+    EXPECT_TRUE(canvas->faceCamera);
+    engine.Step(1.0f / 60.0f);  // a screen canvas would take the screen's size here
+    const RectTransform* rect = RectTransform::Of(info);
+    EXPECT_EQ(rect->rect().size(), Vector2(400, 100));
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+    // Four world units wide, centred over the hole, two units up.
+    const auto corners = ui::WorldCorners(*rect);
+    EXPECT_NEAR(glm::length(corners[3] - corners[0]), 4, 1e-4);
+    EXPECT_NEAR((corners[0].x + corners[3].x) / 2, 5, 1e-4);
+    EXPECT_NEAR((corners[0].y + corners[2].y) / 2, 2, 1e-4);
 }
