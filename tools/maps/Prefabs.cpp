@@ -166,6 +166,7 @@ Json SkinPrefab(const SkinRow& skin) {
     Json ring{{"name", "CurExpImage"},           {"position", Vec3(0, 0.02, 0)},
               {"rotation", Vec3(90, 0, 0)},      {"scale", Vec3(0.01, 0.01, 0.01)},
               {"rect", Rect(250, 250, 0, 0.02)}, {"components", Json::array({FilledImage(color, 0)})}};
+    ring["components"][0]["sprite"] = "Atlas/GulpanAtlas#ExpRing";
     return Json{{"name", skin.decoration}, {"children", Json::array({rotate, ring})}};
 }
 
@@ -184,7 +185,7 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
         Json stars = Json::array();
         for (int s = 1; s <= 5; ++s) {
             Json star{{"name", "Star_" + std::to_string(s)},
-                      {"rect", Rect(20, 20, (s - 3) * 22.0, -40)},
+                      {"rect", Rect(18, 18, (s - 3) * 19.0, -33)},
                       {"components", Json::array({Json{{"type", "Image"}}})}};
             star["components"][0]["sprite"] = "Atlas/GulpanAtlas#Star";
             star["components"][0]["color"] = "#FFFFFF";
@@ -195,7 +196,7 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
         // which the badge shows from the first.
         Json tier{{"name", std::to_string(t)},
                   {"active", t == 1},
-                  {"rect", Rect(56, 56)},
+                  {"rect", Rect(44, 44)},
                   {"components", Json::array({Json{{"type", "Image"}}})},
                   {"children", stars}};
         tier["components"][0]["sprite"] = "Atlas/GulpanAtlas#Circle";
@@ -215,7 +216,7 @@ Json PlayerInfoPrefab(const std::vector<ExpRow>& levels) {
                                           Json{{"type", "Outline"},
                                                {"effectColor", "#1E1E28B4"},
                                                {"effectDistance", Json::array({3, -3})}}})}};
-    Json badge{{"name", "Tr_Bedge"}, {"rect", Rect(56, 56, 0, 345)}, {"children", tiers}};
+    Json badge{{"name", "Tr_Bedge"}, {"rect", Rect(44, 44, 0, 330)}, {"children", tiers}};
     // The label leans back like the match camera, so that it faces the player.
     return Json{{"name", "PlayerInfo"},
                 {"rotation", Vec3(45, 0, 0)},
