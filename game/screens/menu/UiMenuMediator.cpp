@@ -1,5 +1,4 @@
 #include "game/screens/menu/UiMenuMediator.h"
-#include "game/match/BasePlayerInfo.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +9,8 @@
 #include "framework/core/Log.h"
 #include "framework/core/ObjectExtend.h"
 #include "framework/ui/PanelRoot.h"
+#include "game/city/ScreenAdapter.h"
+#include "game/match/BasePlayerInfo.h"
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/FollowCamera.h"
@@ -78,8 +79,13 @@ void UiMenuMediator::Awake() {
     InvokeRepeating("TimerCount", 1.0f, 1.0f, [this] { TimerCount(); });
 }
 
-// The notch inset would move the corner groups here; this build has no notch adaptation.
-void UiMenuMediator::Start() {}
+void UiMenuMediator::Start() {
+    // Below a notch, when the screen needs it.
+    if (UiMenuPanel* menu = menu_.Get()) {
+        ScreenAdapter::Instance()->ChangeTopAchor(menu->Obj_Anchor_LeftUp.Get(), 0);
+        ScreenAdapter::Instance()->ChangeTopAchor(menu->ObjAnchorRightUp.Get(), 0);
+    }
+}
 
 void UiMenuMediator::OnDestroy() {
     ndScale.Kill();

@@ -12,6 +12,7 @@
 #include "game/ads/RewardedVideo.h"
 #include "game/ads/SDKManager.h"
 #include "game/ads/WechatAdsManager.h"
+#include "game/city/ScreenAdapter.h"
 #include "game/match/BuildingPool.h"
 #include "game/match/CommonData.h"
 #include "game/match/ConfigMgr.h"
@@ -509,6 +510,7 @@ void UiMenuPanel::BtnClick(host::GameObject* btn) {
         data.TimerCount = AddCount(data.TimerCount, seconds);
     } else if (name == "Btn_screen") {
         const bool on = Tgl_screen && Tgl_screen->isOn();
+        ScreenAdapter::Instance()->needAdapter = on;
         for (host::GameObject* group : {Obj_Anchor_LeftUp.Get(), ObjAnchorRightUp.Get()}) {
             if (auto* rect = group ? host::RectTransform::Of(group) : nullptr)
                 rect->SetAnchoredPosition({0, on ? -50.0f : 0.0f});

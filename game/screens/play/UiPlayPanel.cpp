@@ -12,6 +12,7 @@
 #include "game/ads/ConstantRewardedArgs.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/ads/SDKManager.h"
+#include "game/city/ScreenAdapter.h"
 #include "game/match/BasePlayer.h"
 #include "game/match/BuildingPool.h"
 #include "game/match/CommonData.h"
@@ -88,8 +89,8 @@ void UiPlayPanel::Awake() {
 }
 
 void UiPlayPanel::Start() {
-    // The corner groups sit below the screen's top edge as laid out; a notch inset is left to
-    // the screen adapter once the platform reports one.
+    ScreenAdapter::Instance()->ChangeTopAchor(TopLeft.Get(), 0);
+    ScreenAdapter::Instance()->ChangeTopAchor(TopRight.Get(), 0);
     if (CommonData::GameMode() == 3) {
         const float best = HoleDataMgr::UserData.GetMaxProgress(HoleDataMgr::UserData.CurMapId);
         if (host::Text* label = Lab_MaxScore.Get())

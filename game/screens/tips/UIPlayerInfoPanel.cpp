@@ -1,5 +1,4 @@
 #include "game/screens/tips/UIPlayerInfoPanel.h"
-#include "game/match/BasePlayerInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -7,6 +6,8 @@
 #include "framework/core/EventControl.h"
 #include "framework/core/Log.h"
 #include "framework/ui/PanelRoot.h"
+#include "game/city/ScreenAdapter.h"
+#include "game/match/BasePlayerInfo.h"
 #include "game/match/ConfigMgr.h"
 #include "game/match/HoleDataMgr.h"
 #include "game/screens/menu/UiUpLevelPanel.h"
@@ -43,6 +44,7 @@ void UIPlayerInfoPanel::Awake() {
     TrBedge = tips::Bind<host::Transform>(*this, "Tr_Bedge");
     ExpSlider = tips::Bind<host::Image>(*this, "Img_Exp");
     Obj_Anchor_LeftUp = tips::Bind<host::GameObject>(*this, "Obj_Anchor_LeftUp");
+    ScreenAdapter::Instance()->ChangeTopAchor(Obj_Anchor_LeftUp, 0);
     NembraEngine::EventControl::AddListener(
         this, "CoinUpdate", NembraEngine::EventHandler::Bind(this, &UIPlayerInfoPanel::OnCoinUpdate));
 }
