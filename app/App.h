@@ -23,7 +23,7 @@ struct Options {
     int windowWidth = 405;
     int windowHeight = 720;
     std::string lang;
-    std::string panel;  // --panel NAME: that panel alone instead of the game
+    std::string panel;   // --panel NAME: that panel alone instead of the game
     std::string update;  // --update URL: the content update alone instead of the game
 };
 

@@ -115,9 +115,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.window && o.headless) return fail("--window and --headless exclude each other");
     if (!o.update.empty()) {
         // The update runs alone, on the data folder (and content) given.
-        if (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() || !o.screenshot.empty() || o.window ||
-            o.frames || o.seconds)
-            return fail("--update runs the content update alone: only --data-dir, --content, --headless and --lang");
+        if (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() || !o.screenshot.empty() ||
+            o.window || o.frames || o.seconds)
+            return fail(
+                "--update runs the content update alone: only --data-dir, --content, --headless and --lang");
         return o;
     }
     if (!o.panel.empty()) {

@@ -185,8 +185,10 @@ void PlatformServices::Tick(float unscaledDelta) {
     Video& video = State().video;
     if (video.playing) {
         video.secondsLeft -= unscaledDelta;
-        if (video.secondsLeft <= 0) EndVideo(!video.scripted || video.outcome == Outcome::Success);
-        else VideoOverlay::Sync();
+        if (video.secondsLeft <= 0)
+            EndVideo(!video.scripted || video.outcome == Outcome::Success);
+        else
+            VideoOverlay::Sync();
     }
     NativeSdk::Pump(unscaledDelta);
 }

@@ -4,12 +4,11 @@
 // Relies on the host's engine (time scale, a frame subsystem for the countdown) and its log.
 //
 // A rewarded video plays as a countdown on unscaled time, drawn by VideoOverlay in front of
-// everything with a close button. Game time stops meanwhile, as on a phone where the app is suspended: the time
-// scale goes to 0 and comes back when the video ends. Closing it early is a failure; running
-// out is a success. Tests and the autoplay bot script the answer per key instead: success or
-// failure after a delay, or no answer at all (nothing plays and nothing is ever raised).
-// Every subscriber hears the ended notification, in subscription order; a subscriber removed
-// during the notification is not called.
+// everything with a close button. Game time stops meanwhile, as on a phone where the app is suspended: the
+// time scale goes to 0 and comes back when the video ends. Closing it early is a failure; running out is a
+// success. Tests and the autoplay bot script the answer per key instead: success or failure after a delay, or
+// no answer at all (nothing plays and nothing is ever raised). Every subscriber hears the ended notification,
+// in subscription order; a subscriber removed during the notification is not called.
 #pragma once
 
 #include <functional>
