@@ -41,6 +41,7 @@
 #include "host/platform/Json.h"
 #include "host/platform/PlayerPrefs.h"
 #include "host/platform/Screen.h"
+#include "host/platform/TempFolder.h"
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
 #include "host/ui/Graphic.h"
@@ -51,24 +52,7 @@ namespace menutest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gulpan-menu-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempFolder = platformtest::TempFolder;
 
 // Counts the "GameStart" dispatches and keeps their mode argument.
 struct GameStartSpy {
@@ -86,7 +70,7 @@ class MenuTest : public ::testing::Test {
         Gulpan::MultiLanguageMgr::LType = Gulpan::LanguageType::Chinese;
         Gulpan::MultiLanguageMgr::Init("Excel/language");
         Gulpan::ConfigMgr::Init();
-        host::Application::SetPersistentDataPath(data_.Path());
+        host::Application::SetPersistentDataPath(data_.path());
         host::PlayerPrefs::Reload();
         Gulpan::TimeTools::SetNowOverride(Today());
         Gulpan::CommonData::Reset();
@@ -193,7 +177,7 @@ class MenuTest : public ::testing::Test {
     }
 
     Gulpan::UserData& Profile() { return Gulpan::HoleDataMgr::UserData; }
-    std::filesystem::path ProfileFile() const { return data_.Path() / "HoleData.txt"; }
+    std::filesystem::path ProfileFile() const { return data_.path() / "HoleData.txt"; }
 
     testsupport::LogCapture log_;
     TempFolder data_;

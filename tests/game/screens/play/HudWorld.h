@@ -31,6 +31,7 @@
 #include "host/platform/Json.h"
 #include "host/platform/PlayerPrefs.h"
 #include "host/platform/Screen.h"
+#include "host/platform/TempFolder.h"
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
 #include "host/ui/Text.h"
@@ -48,18 +49,8 @@ struct GameOverSpy {
 
 class HudWorld : public holetest::HoleWorld {
   protected:
-    HudWorld() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gulpan-hud-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        data_ = pattern;
-    }
-    ~HudWorld() override {
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
-    }
-
     void SetUp() override {
-        host::Application::SetPersistentDataPath(data_);
+        host::Application::SetPersistentDataPath(data_.path());
         host::PlayerPrefs::Reload();
         host::PlatformServices::Reset();
         host::NativeSdk::Reset();
@@ -190,7 +181,7 @@ class HudWorld : public holetest::HoleWorld {
     }
 
   private:
-    std::filesystem::path data_;
+    platformtest::TempFolder data_;
     host::Ref<Gulpan::UiPlayPanel> hud_;
 };
 

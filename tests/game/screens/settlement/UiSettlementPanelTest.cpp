@@ -37,6 +37,7 @@
 #include "host/platform/Json.h"
 #include "host/platform/PlayerPrefs.h"
 #include "host/platform/Screen.h"
+#include "host/platform/TempFolder.h"
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
 #include "host/ui/Graphic.h"
@@ -50,24 +51,7 @@ using NembraEngine::PanelRoot;
 
 namespace {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gulpan-settle-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempFolder = platformtest::TempFolder;
 
 // Scenes load as empty ones; the names asked for are kept.
 class RecordingLoader : public host::SceneLoader {
@@ -91,7 +75,7 @@ void OnGameStart(int mode) {
 class SettlementTest : public holetest::HoleWorld {
   protected:
     SettlementTest() {
-        host::Application::SetPersistentDataPath(data_.Path());
+        host::Application::SetPersistentDataPath(data_.path());
         host::PlayerPrefs::Reload();
         host::Application::SetSystemLanguageOverride(host::SystemLanguage::Chinese);
         host::RegisterUiComponents();
@@ -221,7 +205,7 @@ class SettlementTest : public holetest::HoleWorld {
         return static_cast<int>(std::count(lines.begin(), lines.end(), entry));
     }
 
-    bool ProfileFileWritten() const { return std::filesystem::exists(data_.Path() / "HoleData.txt"); }
+    bool ProfileFileWritten() const { return std::filesystem::exists(data_.path() / "HoleData.txt"); }
 
     TempFolder data_;
     std::vector<std::string> loadedScenes_;
