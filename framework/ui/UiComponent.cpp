@@ -13,6 +13,10 @@
 
 namespace NembraEngine {
 
+void UiComponent::ReportUnbound(const std::string& name, const char* what) const {
+    Log::Warning(this->name(), " ", what, " '", name, "'; it is left out");
+}
+
 namespace {
 
 // What a name's prefix registers on that object; none for an unknown prefix or a missing part.

@@ -24,12 +24,25 @@ class UiComponent : public BaseBehaviour {
         return dynamic_cast<T*>(UIComponents.at(name).Get());
     }
     bool HasControl(const std::string& name) const { return UIComponents.count(name) != 0; }
+    // The control under name as T for a screen that can go on without it: none, with one
+    // warning line, when the layout lacks it or it is another kind.
+    template <class T>
+    T* Bound(const std::string& name) const {
+        if (!HasControl(name)) {
+            ReportUnbound(name, "has no child");
+            return nullptr;
+        }
+        T* control = Control<T>(name);
+        if (!control) ReportUnbound(name, "has another kind of control as");
+        return control;
+    }
 
     void Awake() override;
     // Called for every click of a button below this component, with the button's object.
     virtual void BtnClick(host::GameObject* btn) {}
 
   private:
+    void ReportUnbound(const std::string& name, const char* what) const;
     void WireButtons(host::Transform* node);
     void RegisterControls(host::Transform* node);
 };

@@ -49,16 +49,6 @@ namespace {
 
 constexpr const char* kNoEnergy = "能量不足！";
 
-// The control under name as T; a layout without it logs one line and the menu goes on without it.
-template <class T>
-T* Bound(const UiPanel& panel, const std::string& name) {
-    if (!panel.HasControl(name)) {
-        Log::Warning("[menu] ", panel.name(), " has no child '", name, "'; it is left out");
-        return nullptr;
-    }
-    return panel.Control<T>(name);
-}
-
 // The developer controls: a layout may leave them out without a word.
 template <class T>
 T* Optional(const UiPanel& panel, const std::string& name) {
@@ -96,49 +86,49 @@ void UiMenuPanel::ShowTip(const std::string& text) {
 
 void UiMenuPanel::Awake() {
     UiPanel::Awake();
-    Obj_Anchor_LeftUp = Bound<host::GameObject>(*this, "Obj_Anchor_LeftUp");
-    ObjAnchorRightUp = Bound<host::GameObject>(*this, "Obj_Anchor_RightUp");
-    Obj_Anchor_Bottom = Bound<host::GameObject>(*this, "Obj_Anchor_Bottom");
-    Btn_Link = Bound<host::Button>(*this, "Btn_Link");
-    InputName = Bound<host::InputField>(*this, "Input_Name");
+    Obj_Anchor_LeftUp = Bound<host::GameObject>("Obj_Anchor_LeftUp");
+    ObjAnchorRightUp = Bound<host::GameObject>("Obj_Anchor_RightUp");
+    Obj_Anchor_Bottom = Bound<host::GameObject>("Obj_Anchor_Bottom");
+    Btn_Link = Bound<host::Button>("Btn_Link");
+    InputName = Bound<host::InputField>("Input_Name");
     Input_Time = Optional<host::InputField>(*this, "Input_Time");
-    ImageSkinTag = Bound<host::Image>(*this, "Img_SkinTag");
-    Lab_Coin = Bound<host::Text>(*this, "Lab_Coin");
-    Lab_maxScore = Bound<host::Text>(*this, "Lab_maxScore");
-    Img_ModeTag = Bound<host::Image>(*this, "Img_ModeTag");
-    Img_MapTag = Bound<host::Image>(*this, "Img_MapTag");
-    Lab_Mode = Bound<host::Text>(*this, "Lab_Mode");
-    Lab_Map = Bound<host::Text>(*this, "Lab_Map");
-    TrBedge = Bound<host::Transform>(*this, "Tr_Bedge");
-    ExpSlider = Bound<host::Image>(*this, "Img_Exp");
-    Obj_freend = Bound<host::GameObject>(*this, "Obj_freend");
-    Obj_ndRed = Bound<host::GameObject>(*this, "Obj_ndRed");
-    Obj_freeIcon = Bound<host::GameObject>(*this, "Obj_freeIcon");
-    Obj_botBtn = Bound<host::GameObject>(*this, "Obj_botBtn");
-    Tr_BtnsGrid = Bound<host::Transform>(*this, "Tr_BtnsGrid");
-    RectTr_lucknd = Bound<host::RectTransform>(*this, "RectTr_lucknd");
-    RectTr_onlineTime = Bound<host::RectTransform>(*this, "RectTr_onlineTime");
-    Lab_ndTimer = Bound<host::Text>(*this, "Lab_ndTimer");
-    Lab_jlTimer = Bound<host::Text>(*this, "Lab_jlTimer");
-    Btn_onlineAward = Bound<host::Button>(*this, "Btn_onlineAward");
-    Btn_Luckynd = Bound<host::Button>(*this, "Btn_Luckynd");
-    Btn_skinAds = Bound<host::Button>(*this, "Btn_skinAds");
-    Btn_skinleft = Bound<host::Button>(*this, "Btn_skinleft");
-    Btn_skinright = Bound<host::Button>(*this, "Btn_skinright");
-    Btn_AwardAddTips = Bound<host::Button>(*this, "Btn_AwardAddTips");
-    Tr_FlyCoinIcon = Bound<host::Transform>(*this, "Tr_FlyCoinIcon");
+    ImageSkinTag = Bound<host::Image>("Img_SkinTag");
+    Lab_Coin = Bound<host::Text>("Lab_Coin");
+    Lab_maxScore = Bound<host::Text>("Lab_maxScore");
+    Img_ModeTag = Bound<host::Image>("Img_ModeTag");
+    Img_MapTag = Bound<host::Image>("Img_MapTag");
+    Lab_Mode = Bound<host::Text>("Lab_Mode");
+    Lab_Map = Bound<host::Text>("Lab_Map");
+    TrBedge = Bound<host::Transform>("Tr_Bedge");
+    ExpSlider = Bound<host::Image>("Img_Exp");
+    Obj_freend = Bound<host::GameObject>("Obj_freend");
+    Obj_ndRed = Bound<host::GameObject>("Obj_ndRed");
+    Obj_freeIcon = Bound<host::GameObject>("Obj_freeIcon");
+    Obj_botBtn = Bound<host::GameObject>("Obj_botBtn");
+    Tr_BtnsGrid = Bound<host::Transform>("Tr_BtnsGrid");
+    RectTr_lucknd = Bound<host::RectTransform>("RectTr_lucknd");
+    RectTr_onlineTime = Bound<host::RectTransform>("RectTr_onlineTime");
+    Lab_ndTimer = Bound<host::Text>("Lab_ndTimer");
+    Lab_jlTimer = Bound<host::Text>("Lab_jlTimer");
+    Btn_onlineAward = Bound<host::Button>("Btn_onlineAward");
+    Btn_Luckynd = Bound<host::Button>("Btn_Luckynd");
+    Btn_skinAds = Bound<host::Button>("Btn_skinAds");
+    Btn_skinleft = Bound<host::Button>("Btn_skinleft");
+    Btn_skinright = Bound<host::Button>("Btn_skinright");
+    Btn_AwardAddTips = Bound<host::Button>("Btn_AwardAddTips");
+    Tr_FlyCoinIcon = Bound<host::Transform>("Tr_FlyCoinIcon");
     Tgl_screen = Optional<host::Toggle>(*this, "Tgl_screen");
-    Tr_awardAddTips = Bound<host::Transform>(*this, "Tr_awardAddTips");
-    Obj_tipsAward = Bound<host::GameObject>(*this, "Obj_tipsAward");
-    Obj_Title1 = Bound<host::GameObject>(*this, "Obj_Title1");
-    Obj_EnTitle1 = Bound<host::GameObject>(*this, "Obj_EnTitle1");
-    Obj_mode = Bound<host::GameObject>(*this, "Obj_mode");
-    Obj_modeTitle = Bound<host::GameObject>(*this, "Obj_modeTitle");
-    Obj_modelTips = Bound<host::GameObject>(*this, "Obj_modelTips");
-    Btn_MoreGame = Bound<host::Button>(*this, "Btn_MoreGame");
-    Img_SpeedUpBack = Bound<host::Image>(*this, "Img_SpeedUpBack");
-    Img_StartButSpeedUpBack = Bound<host::Image>(*this, "Img_StartButSpeedUpBack");
-    Btn_StartSpeedUpClose = Bound<host::Button>(*this, "Btn_StartSpeedUpClose");
+    Tr_awardAddTips = Bound<host::Transform>("Tr_awardAddTips");
+    Obj_tipsAward = Bound<host::GameObject>("Obj_tipsAward");
+    Obj_Title1 = Bound<host::GameObject>("Obj_Title1");
+    Obj_EnTitle1 = Bound<host::GameObject>("Obj_EnTitle1");
+    Obj_mode = Bound<host::GameObject>("Obj_mode");
+    Obj_modeTitle = Bound<host::GameObject>("Obj_modeTitle");
+    Obj_modelTips = Bound<host::GameObject>("Obj_modelTips");
+    Btn_MoreGame = Bound<host::Button>("Btn_MoreGame");
+    Img_SpeedUpBack = Bound<host::Image>("Img_SpeedUpBack");
+    Img_StartButSpeedUpBack = Bound<host::Image>("Img_StartButSpeedUpBack");
+    Btn_StartSpeedUpClose = Bound<host::Button>("Btn_StartSpeedUpClose");
 
     UserData& data = HoleDataMgr::UserData;
     if (host::InputField* input = InputName.Get())

@@ -44,27 +44,20 @@ void SetActive(host::GameObject* o, bool state) {
 
 void UiModelChoose::Awake() {
     UiPanel::Awake();
-    auto bind = [this](const char* name) -> host::Object* {
-        if (!HasControl(name)) {
-            Log::Warning("[menu] ", this->name(), " has no child '", name, "'; it is left out");
-            return nullptr;
-        }
-        return UIComponents.at(name).Get();
-    };
-    TrContent = dynamic_cast<host::Transform*>(bind("Tr_Content"));
-    Tr_Bg1 = dynamic_cast<host::Transform*>(bind("Tr_Bg1"));
-    Btn_Tr1 = dynamic_cast<host::Button*>(bind("Btn_Tr1"));
-    Btn_Tr2 = dynamic_cast<host::Button*>(bind("Btn_Tr2"));
-    Btn_Tr3 = dynamic_cast<host::Button*>(bind("Btn_Tr3"));
+    TrContent = Bound<host::Transform>("Tr_Content");
+    Tr_Bg1 = Bound<host::Transform>("Tr_Bg1");
+    Btn_Tr1 = Bound<host::Button>("Btn_Tr1");
+    Btn_Tr2 = Bound<host::Button>("Btn_Tr2");
+    Btn_Tr3 = Bound<host::Button>("Btn_Tr3");
     btns = {Btn_Tr1, Btn_Tr2, Btn_Tr3};
-    Obj_freetips2 = dynamic_cast<host::GameObject*>(bind("Obj_freetips2"));
-    Obj_freetips3 = dynamic_cast<host::GameObject*>(bind("Obj_freetips3"));
-    Obj_adstips2 = dynamic_cast<host::GameObject*>(bind("Obj_adstips2"));
-    Obj_adstips3 = dynamic_cast<host::GameObject*>(bind("Obj_adstips3"));
-    Lab_remainDes2 = dynamic_cast<host::Text*>(bind("Lab_remainDes2"));
-    Lab_remainDes3 = dynamic_cast<host::Text*>(bind("Lab_remainDes3"));
-    Lab_FreeChan2 = dynamic_cast<host::Text*>(bind("Lab_FreeChan2"));
-    Lab_FreeChan3 = dynamic_cast<host::Text*>(bind("Lab_FreeChan3"));
+    Obj_freetips2 = Bound<host::GameObject>("Obj_freetips2");
+    Obj_freetips3 = Bound<host::GameObject>("Obj_freetips3");
+    Obj_adstips2 = Bound<host::GameObject>("Obj_adstips2");
+    Obj_adstips3 = Bound<host::GameObject>("Obj_adstips3");
+    Lab_remainDes2 = Bound<host::Text>("Lab_remainDes2");
+    Lab_remainDes3 = Bound<host::Text>("Lab_remainDes3");
+    Lab_FreeChan2 = Bound<host::Text>("Lab_FreeChan2");
+    Lab_FreeChan3 = Bound<host::Text>("Lab_FreeChan3");
 }
 
 void UiModelChoose::Start() {

@@ -17,17 +17,10 @@ using NembraEngine::Log;
 
 void UiUpLevelPanel::Awake() {
     UiPanel::Awake();
-    auto bind = [this](const char* name) -> host::Object* {
-        if (!HasControl(name)) {
-            Log::Warning("[menu] ", this->name(), " has no child '", name, "'; it is left out");
-            return nullptr;
-        }
-        return UIComponents.at(name).Get();
-    };
-    LabNextLevel = dynamic_cast<host::Text*>(bind("Lab_NextLevel"));
-    Tr_content = dynamic_cast<host::Transform*>(bind("Tr_content"));
-    Obj_effect = dynamic_cast<host::GameObject*>(bind("Obj_effect"));
-    Obj_Bedge2 = dynamic_cast<host::GameObject*>(bind("Obj_Bedge2"));
+    LabNextLevel = Bound<host::Text>("Lab_NextLevel");
+    Tr_content = Bound<host::Transform>("Tr_content");
+    Obj_effect = Bound<host::GameObject>("Obj_effect");
+    Obj_Bedge2 = Bound<host::GameObject>("Obj_Bedge2");
 }
 
 void UiUpLevelPanel::Update() {

@@ -76,11 +76,7 @@ void UiSettlementPanel::Awake() {
     UiPanel::Awake();
     _mediator = AddMediator<UiSettlementMediator>();
 
-    auto bind = [this]<class T>(host::Ref<T>& field, const char* name) {
-        T* control = HasControl(name) ? Control<T>(name) : nullptr;
-        if (!control) Log::Warning("[settlement] the panel has no ", name);
-        field = control;
-    };
+    auto bind = [this]<class T>(host::Ref<T>& field, const char* name) { field = Bound<T>(name); };
     bind(Btn_LookAt, "Btn_LookAt");
     bind(Lab_beishu, "Lab_beishu");
     bind(Btn_Continue, "Btn_Continue");

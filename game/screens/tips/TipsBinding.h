@@ -4,20 +4,13 @@
 
 #include <string>
 
-#include "framework/core/Log.h"
 #include "framework/ui/UiComponent.h"
 
 namespace Gulpan::tips {
 
 template <class T>
 T* Bind(const NembraEngine::UiComponent& panel, const std::string& name) {
-    if (!panel.HasControl(name)) {
-        NembraEngine::Log::Error(panel.name(), ": no child ", name);
-        return nullptr;
-    }
-    T* control = panel.Control<T>(name);
-    if (!control) NembraEngine::Log::Error(panel.name(), ": child ", name, " is not of its kind");
-    return control;
+    return panel.Bound<T>(name);
 }
 
 // "tap_button", obeying the profile's sound switch.
