@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/MatchRunner.h"
 #include "host/core/SceneLoader.h"
 
 namespace host {
@@ -19,14 +20,8 @@ class Engine;
 
 namespace gulpan::app {
 
-struct HoleLine {
-    std::string name;
-    bool player = false;
-    int score = 0;
-    int level = 0;
-    int kills = 0;
-    bool dead = false;
-};
+// A hole's part of the line: the same record the match fixture reads.
+using HoleLine = Gulpan::HoleResult;
 
 struct MatchLine {
     int match = 0;  // 1 for the run's first match
