@@ -33,6 +33,7 @@
 #include "host/platform/PlayerPrefs.h"
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
+#include "support/AnalyticsLines.h"
 #include "support/LogCapture.h"
 
 namespace adstest {
@@ -140,10 +141,8 @@ class AdsTest : public ::testing::Test {
     // Analytics event names written so far.
     std::vector<std::string> Analytics() const {
         std::vector<std::string> names;
-        std::ifstream in(host::NativeSdk::AnalyticsPath());
-        for (std::string line; std::getline(in, line);) {
-            if (auto json = host::ParseJson(line)) names.push_back((*json)["event"].get<std::string>());
-        }
+        for (auto json : testsupport::AnalyticsLines())
+            names.push_back(json["event"].get<std::string>());
         return names;
     }
     Gulpan::UserData& Profile() { return Gulpan::HoleDataMgr::UserData; }

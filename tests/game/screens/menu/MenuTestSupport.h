@@ -46,6 +46,7 @@
 #include "host/services/PlatformServices.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/Text.h"
+#include "support/AnalyticsLines.h"
 #include "support/LogCapture.h"
 
 namespace menutest {
@@ -160,12 +161,9 @@ class MenuTest : public ::testing::Test {
     // Analytics event names written so far.
     std::vector<std::string> Analytics() const {
         std::vector<std::string> names;
-        std::ifstream in(host::NativeSdk::AnalyticsPath());
-        for (std::string line; std::getline(in, line);) {
-            auto json = host::ParseJson(line);
-            if (!json) continue;
-            std::string name = (*json)["event"].get<std::string>();
-            if (json->contains("args") && !(*json)["args"].empty()) name += (*json)["args"].dump();
+        for (auto json : testsupport::AnalyticsLines()) {
+            std::string name = json["event"].get<std::string>();
+            if (json.contains("args") && !json["args"].empty()) name += json["args"].dump();
             names.push_back(name);
         }
         return names;

@@ -35,6 +35,7 @@
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
 #include "host/ui/Text.h"
+#include "support/AnalyticsLines.h"
 
 namespace hudtest {
 
@@ -158,10 +159,8 @@ class HudWorld : public holetest::HoleWorld {
     // Analytics event names written so far.
     std::vector<std::string> Analytics() const {
         std::vector<std::string> names;
-        std::ifstream in(host::NativeSdk::AnalyticsPath());
-        for (std::string line; std::getline(in, line);) {
-            if (auto json = host::ParseJson(line)) names.push_back((*json)["event"].get<std::string>());
-        }
+        for (auto json : testsupport::AnalyticsLines())
+            names.push_back(json["event"].get<std::string>());
         return names;
     }
     int AnalyticsCount(const std::string& name) const {

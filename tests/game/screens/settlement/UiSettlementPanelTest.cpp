@@ -45,6 +45,7 @@
 #include "host/ui/Selectable.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Text.h"
+#include "support/AnalyticsLines.h"
 
 using namespace Gulpan;
 using NembraEngine::PanelRoot;
@@ -183,12 +184,9 @@ class SettlementTest : public holetest::HoleWorld {
     // Analytics lines as "event" or "event(arg,arg)".
     static std::vector<std::string> Analytics() {
         std::vector<std::string> out;
-        std::ifstream in(host::NativeSdk::AnalyticsPath());
-        for (std::string line; std::getline(in, line);) {
-            auto json = host::ParseJson(line);
-            if (!json) continue;
-            std::string entry = (*json)["event"].get<std::string>();
-            const auto& args = (*json)["args"];
+        for (auto json : testsupport::AnalyticsLines()) {
+            std::string entry = json["event"].get<std::string>();
+            const auto& args = json["args"];
             if (!args.empty()) {
                 entry += "(";
                 for (size_t i = 0; i < args.size(); ++i) {

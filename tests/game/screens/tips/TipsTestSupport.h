@@ -37,6 +37,7 @@
 #include "host/platform/Screen.h"
 #include "host/services/NativeSdk.h"
 #include "host/services/PlatformServices.h"
+#include "support/AnalyticsLines.h"
 #include "support/LogCapture.h"
 
 namespace tipstest {
@@ -91,12 +92,9 @@ class TipsTest : public ::testing::Test {
     // Analytics lines written so far, as "name" or "name:arg0".
     std::vector<std::string> Analytics() const {
         std::vector<std::string> out;
-        std::ifstream in(host::NativeSdk::AnalyticsPath());
-        for (std::string line; std::getline(in, line);) {
-            auto json = host::ParseJson(line);
-            if (!json) continue;
-            std::string entry = (*json)["event"].get<std::string>();
-            const auto& args = (*json)["args"];
+        for (auto json : testsupport::AnalyticsLines()) {
+            std::string entry = json["event"].get<std::string>();
+            const auto& args = json["args"];
             if (args.is_array() && !args.empty()) entry += ":" + args[0].dump();
             out.push_back(entry);
         }
