@@ -315,6 +315,7 @@ int RunWindowed(const Options& options) {
     }
     Session session(options, options.autoplay);
     if (int status = session.Start(host::AudioMode::Device, true); status != 0) return session.Finish(status);
+    if (!options.update.empty() && !StartUpdateOnLoadingScreen(options.update)) return session.Finish(1);
     host::Renderer& renderer = *session.engine().Get<host::Renderer>();
     {
         host::GameLoop loop(*window, session.engine());
@@ -510,7 +511,7 @@ int Main(int argc, char** argv) {
         }
     }
 
-    if (!options->update.empty()) {
+    if (!options->update.empty() && options->headless) {
         const int status = RunUpdateCommand(options->update);
         host::HostLog::CloseFile();
         return status;

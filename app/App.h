@@ -24,7 +24,7 @@ struct Options {
     int windowHeight = 720;
     std::string lang;
     std::string panel;   // --panel NAME: that panel alone instead of the game
-    std::string update;  // --update URL: the content update alone instead of the game
+    std::string update;  // --update URL: the content update (alone with --headless)
 };
 
 // Parses argv; nullopt and *error set when the options are wrong.

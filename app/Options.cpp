@@ -114,11 +114,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
     if (o.window && o.headless) return fail("--window and --headless exclude each other");
     if (!o.update.empty()) {
-        // The update runs alone, on the data folder (and content) given.
-        if (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() || !o.screenshot.empty() ||
-            o.window || o.frames || o.seconds)
+        // Headless, the update runs alone and reports; in the window the game starts with it on
+        // the loading screen, for a player (no bot, no single panel or picture).
+        if (o.headless && (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() ||
+                           !o.screenshot.empty() || o.frames || o.seconds))
             return fail(
-                "--update runs the content update alone: only --data-dir, --content, --headless and --lang");
+                "--headless --update runs the content update alone: only --data-dir, --content and --lang");
+        if (o.autoplay || o.mode || o.map || o.matches || !o.panel.empty() || !o.screenshot.empty())
+            return fail(
+                "--update in the window starts the game with the update: no --autoplay, --mode, --map, "
+                "--matches, --panel or --screenshot");
         return o;
     }
     if (!o.panel.empty()) {

@@ -6,6 +6,9 @@
 
 #include "framework/resources/SPathTools.h"
 #include "framework/resources/SUpdate.h"
+#include "framework/ui/PanelRoot.h"
+#include "framework/ui/UiPanel.h"
+#include "game/screens/tips/UiLoadingPanel.h"
 #include "host/core/Engine.h"
 
 namespace gulpan::app {
@@ -100,6 +103,32 @@ int RunUpdateCommand(const std::string& url) {
                 list.size(), SUpdate::Version.c_str(), done, checked, downloaded - checked,
                 done - downloaded);
     return 0;
+}
+
+bool StartUpdateOnLoadingScreen(const std::string& url) {
+    using Gulpan::UiLoadingPanel;
+    NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::PopPanel();
+    UiLoadingPanel* loading = layer ? layer->NewChildPanel<UiLoadingPanel>(
+                                          UiLoadingPanel::kResPath, NembraEngine::LoadType::Resources, {})
+                                    : nullptr;
+    if (!loading) {
+        std::fprintf(stderr, "gulpan: there is no loading screen to run the update on\n");
+        return false;
+    }
+    const auto start = Clock::now();
+    loading->RunUpdate(url, [start](bool ok) {
+        using NembraEngine::SUpdate;
+        if (!ok) {
+            std::fprintf(stderr,
+                         "gulpan: the content update failed (%s); the game goes on with the content it has\n",
+                         SUpdate::Error.c_str());
+            return;
+        }
+        std::printf("content update: version %s, %zu files fetched in %.2f s\n", SUpdate::Version.c_str(),
+                    SUpdate::updateList.size(), Since(start));
+        std::fflush(stdout);
+    });
+    return true;
 }
 
 }  // namespace gulpan::app

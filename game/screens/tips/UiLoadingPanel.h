@@ -1,6 +1,7 @@
 // The loading screen between the menu and a match (and back): a bar that fills over a few
 // frames with the map's picture, the mode's title and a hint, then runs its finish action.
-// Relies on the localisation table, CommonData and the host's random draws.
+// It also shows a content update while one runs: the bar follows the download.
+// Relies on the localisation table, CommonData, SUpdate and the host's random draws.
 #pragma once
 
 #include <functional>
@@ -37,8 +38,26 @@ class UiLoadingPanel : public NembraEngine::UiPanel {
     void Set(int mapId, int mode, float time, std::function<void()> act);
     float Progress() const { return progress_; }
 
+    // The content update from url on this screen: check, download and unpack with the bar and
+    // the status line following SUpdate, then a moment to read how it ended; done(ok) runs
+    // once and the screen hides. ok is false when a step failed (the game goes on with the
+    // content it has) or another update was running.
+    enum class UpdateStage { None, Checking, Downloading, Unpacking, Done, Failed };
+    void RunUpdate(const std::string& url, std::function<void(bool ok)> done);
+    UpdateStage updateStage() const { return stage_; }
+    // How long the last word of an update stays on screen, in seconds.
+    static constexpr float kDoneHold = 1.0f;
+    static constexpr float kFailedHold = 2.5f;
+
   private:
     void SetProgress(float progress);
+    void UpdateFrame();
+    void EndUpdate(bool ok);
+
+    UpdateStage stage_ = UpdateStage::None;
+    std::function<void(bool)> updateDone_;
+    float holdLeft_ = 0;
+    bool fetched_ = false;  // the check found files to download
 
     host::RawImage* RawImg_bg = nullptr;
     host::Slider* Slider_Progress = nullptr;

@@ -1,5 +1,6 @@
 // The packing tool and `gulpan --update` as a person runs them: the tool's output served by a
-// plain static server, the game's update command against it.
+// plain static server, the game's update against it, headless by itself and in the window on
+// the loading screen.
 #include <gtest/gtest.h>
 
 #include "app/GameRun.h"
@@ -38,8 +39,14 @@ class UpdatePackRunTest : public ::testing::Test {
                                  " 2>&1");
     }
     apptest::GameRun Update(const std::string& url) {
-        return apptest::RunShell(std::string(GULPAN_EXE) + " --update '" + url + "' --data-dir " +
+        return apptest::RunShell(std::string(GULPAN_EXE) + " --headless --update '" + url + "' --data-dir " +
                                  Quoted(data.Path()) + " 2>/dev/null");
+    }
+    // The game in a window (SDL's offscreen driver) for some seconds of game time.
+    apptest::GameRun Play(const std::string& url, double seconds) {
+        return apptest::RunShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                 std::string(GULPAN_EXE) + " --update '" + url + "' --data-dir " +
+                                 Quoted(data.Path()) + " --seconds " + std::to_string(seconds) + " 2>&1");
     }
     TempFolder content, served, data, logs;
     testsupport::WebServer server{std::string(GULPAN_TEST_FIXTURES) + "/../tools/update/update_server.py",
@@ -112,8 +119,8 @@ TEST_F(UpdatePackRunTest, TheGameUpdatesFromTheToolsOutputAndSaysWhatChanged) {
 
 TEST_F(UpdatePackRunTest, TheGameCommandFailsWithOneLineWhenTheServerHasNothingOrTheUrlIsWrong) {
     apptest::GameRun nothing =
-        apptest::RunShell(std::string(GULPAN_EXE) + " --update '" + server.Url("/files") + "' --data-dir " +
-                          Quoted(data.Path()) + " 2>&1 >/dev/null");
+        apptest::RunShell(std::string(GULPAN_EXE) + " --headless --update '" + server.Url("/files") +
+                          "' --data-dir " + Quoted(data.Path()) + " 2>&1 >/dev/null");
     EXPECT_EQ(nothing.status, 1);
     EXPECT_NE(nothing.output.find("gulpan: update check failed: "), std::string::npos) << nothing.output;
     for (const char* url : {"ftp://x", "file:///etc", "http://", "http://a b", ""}) {
@@ -121,7 +128,30 @@ TEST_F(UpdatePackRunTest, TheGameCommandFailsWithOneLineWhenTheServerHasNothingO
         EXPECT_EQ(run.status, 2) << url;
         EXPECT_NE(run.output.find("--update needs"), std::string::npos) << url << run.output;
     }
-    apptest::GameRun mixed =
-        apptest::RunShell(std::string(GULPAN_EXE) + " --update http://127.0.0.1:1 --autoplay 2>&1");
-    EXPECT_EQ(mixed.status, 2);
+    for (const char* extra :
+         {"--autoplay", "--headless --seconds 3", "--screenshot a.png", "--panel Gallery", "--mode 1"}) {
+        apptest::GameRun mixed =
+            apptest::RunShell(std::string(GULPAN_EXE) + " --update http://127.0.0.1:1 " + extra + " 2>&1");
+        EXPECT_EQ(mixed.status, 2) << extra;
+        EXPECT_NE(mixed.output.find("usage: gulpan"), std::string::npos) << extra << mixed.output;
+    }
+}
+
+TEST_F(UpdatePackRunTest, InTheWindowTheGameStartsWithTheUpdateOnTheLoadingScreenAndGoesOnAfterIt) {
+    ASSERT_EQ(Pack().status, 0);
+    apptest::GameRun run = Play(server.Url("/files"), 8);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("content update: version 1.0.0.0, 4 files fetched in "), std::string::npos)
+        << run.output;
+    const fs::path device = data / "Windows";
+    for (const char* rel : {"Excel/score.csv", "Excel/names.csv", "Prefabs/Hole/Hole_0.json", "logo.png"})
+        EXPECT_EQ(ReadBytes(device / rel), ReadBytes(content / rel)) << rel;
+    EXPECT_TRUE(fs::exists(data / "HoleData.txt")) << "the game ran on and kept its profile";
+
+    // A server that is not there: the game says so and goes on.
+    apptest::GameRun away = Play("http://127.0.0.1:1", 5);
+    EXPECT_EQ(away.status, 0) << away.output;
+    EXPECT_NE(away.output.find("gulpan: the content update failed ("), std::string::npos) << away.output;
+    EXPECT_NE(away.output.find("the game goes on with the content it has"), std::string::npos) << away.output;
+    EXPECT_EQ(ReadBytes(device / "Excel/names.csv"), ReadBytes(content / "Excel/names.csv"));
 }
