@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include "framework/resources/SZipHelper.h"
 #include "framework/resources/StagedFile.h"
 #include "host/core/HostLog.h"
+#include "host/core/Time.h"
 #include "host/platform/Application.h"
 #include "host/platform/AtomicFile.h"
 #include "host/platform/FileRead.h"
@@ -30,6 +32,8 @@ namespace {
 
 constexpr const char* kListName = "config.txt";
 constexpr const char* kVersionName = "version.txt";
+// Requests started before their turn, at most: the files stay in order, small ones overlap.
+constexpr size_t kRequestsAhead = 4;
 
 int RoundToInt(double value) {
     if (!std::isfinite(value)) return 0;
@@ -234,7 +238,17 @@ struct SUpdateRun {
             for (int pass = 1; pass <= passes; ++pass) {
                 SUpdate::_errorDownLoadList.clear();
                 SUpdate::_downloaded.clear();
-                for (const SFlieConfig& record : list) co_await DownLoadOne(record, written);
+                // The files are taken one after the other, but a few requests run ahead so that
+                // small files do not cost a frame each.
+                std::deque<std::shared_ptr<host::WebRequest>> ahead;
+                size_t started = 0;
+                for (size_t i = 0; i < list.size(); ++i) {
+                    while (started < list.size() && started < i + kRequestsAhead)
+                        ahead.push_back(Request(list[started++]));
+                    std::shared_ptr<host::WebRequest> request = std::move(ahead.front());
+                    ahead.pop_front();
+                    co_await DownLoadOne(list[i], std::move(request), written);
+                }
                 if (SUpdate::_errorDownLoadList.empty()) {
                     SUpdate::IsDownLoadFinished = true;
                     SUpdate::Progress = 1;
@@ -260,17 +274,27 @@ struct SUpdateRun {
         if (downLoadCallBack) downLoadCallBack();
     }
 
-    host::Routine DownLoadOne(const SFlieConfig& record, std::vector<fs::path>& written) {
-        const std::string url = SUpdate::ServerUrl(record.Path, record.FileName);
+    static std::shared_ptr<host::WebRequest> Request(const SFlieConfig& record) {
         // A file may be at most what its record claims, and a little for the rounding.
         const size_t cap = (static_cast<size_t>(std::max(record.FileSize, 0)) + 1) * 1024;
-        auto request = host::WebRequest::Get(url, host::WebRequestOptions{cap});
+        return host::WebRequest::Get(SUpdate::ServerUrl(record.Path, record.FileName),
+                                     host::WebRequestOptions{cap});
+    }
+
+    host::Routine DownLoadOne(const SFlieConfig& record, std::shared_ptr<host::WebRequest> request,
+                              std::vector<fs::path>& written) {
         int reports = 0;
-        while (request->progress() < 1) {
-            Report(request->progress(), record.FileSize, reports);
-            co_await host::WaitSeconds{SUpdate::JiangeTime};
+        // Reports every JiangeTime, but the file is taken the frame it is done: waiting out the
+        // interval would make every small file cost a tenth of a second.
+        float sinceReport = SUpdate::JiangeTime;
+        while (!request->isDone()) {
+            if (sinceReport + 1e-4f >= SUpdate::JiangeTime && request->progress() < 1) {
+                Report(request->progress(), record.FileSize, reports);
+                sinceReport = 0;
+            }
+            co_await host::NextFrame{};
+            sinceReport += host::Time::deltaTime();
         }
-        while (!request->isDone()) co_await host::NextFrame{};
         Report(request->progress(), record.FileSize, reports);
 
         Log::Debug("DownLoad File Name:", record.FileName, " --- size:", record.FileSize);

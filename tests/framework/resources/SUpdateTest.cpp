@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "framework/resources/SUpdateTestSupport.h"
 #include "host/core/Time.h"
@@ -398,4 +402,42 @@ TEST_F(SUpdateTest, AFileLargerThanItsRecordSaysIsCutOffAndCountsAsFailed) {
     EXPECT_TRUE(w.log.Contains("Down Load File Is Error: score.csv.zip (the response is over 1024 bytes)"));
     EXPECT_EQ(w.log.Count("Down Load File Is Error: "), 1);
     EXPECT_FALSE(fs::exists(w.Device() / "Excel/score.csv.zip"));
+}
+
+TEST_F(SUpdateTest, ManySmallFilesAreTakenInOrderWithoutWaitingOutTheReportIntervalEach) {
+    for (int i = 0; i < 24; ++i)
+        WriteBytes(w.content / fmt::format("Many/f{:02}.bin", i), archivetest::NoiseBytes(2000, i + 10));
+    w.Pack();
+    ASSERT_TRUE(w.Check().value_or(false));
+    ASSERT_EQ(SUpdate::updateList.size(), 28u);
+
+    bool ended = false;
+    int frames = 0;
+    SUpdate::DownLoad([&] { ended = SUpdate::IsDownLoadFinished || SUpdate::IsDownLoadFailed; });
+    // Slow frames, so that the server's answers come within a frame or two.
+    for (; frames < 2000 && !ended; ++frames) {
+        w.engine.Step(UpdateWorld::kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(SUpdate::IsDownLoadFinished) << SUpdate::Error;
+    // A tenth of a second for each would be 6 frames a file, 168 in all.
+    EXPECT_LT(frames, 120);
+
+    // Taken in the list's order, whichever answer came first.
+    std::vector<std::string> taken;
+    for (const testsupport::LogCapture::Line& l : w.log.Lines()) {
+        const std::string& line = l.text;
+        const size_t at = line.find("DownLoad File Name:");
+        if (at == std::string::npos) continue;
+        const size_t from = at + 19;
+        taken.push_back(line.substr(from, line.find(" ---", from) - from));
+    }
+    std::vector<std::string> expected;
+    for (const SFlieConfig& r : SUpdate::updateList) expected.push_back(r.FileName);
+    EXPECT_EQ(taken, expected);
+    ASSERT_TRUE(w.UnPack());
+    for (int i = 0; i < 24; ++i) {
+        const std::string rel = fmt::format("Many/f{:02}.bin", i);
+        EXPECT_EQ(ReadBytes(w.Device() / rel), ReadBytes(w.content / rel)) << rel;
+    }
 }
