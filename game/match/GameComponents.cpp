@@ -30,7 +30,8 @@ void RegisterGameComponents() {
     host::ComponentRegistry::Register<CameraBehaviour>("CameraBehaviour")
         .Field("color", &CameraBehaviour::color)
         .Field("distancePercent", &CameraBehaviour::distancePercent)
-        .Field("rayOffset", &CameraBehaviour::rayOffset);
+        .Field("rayOffset", &CameraBehaviour::rayOffset)
+        .Field("arrowOffset", &CameraBehaviour::arrowOffset);
     RegisterControlComponents();
     RegisterScreenComponents();
     host::ComponentRegistry::Register<UiLanguage>("UiLanguage").Field("key", &UiLanguage::key);

@@ -68,6 +68,7 @@ bool BuildAll(const std::string& contentDir, const BuildOptions& options, std::v
     out.push_back({"Resources/Prefabs/PlayerInfo.json", ToText(PlayerInfoPrefab(levels))});
     out.push_back({"Resources/Prefabs/SceneCanvas.json", ToText(SceneCanvasPrefab())});
     out.push_back({"Resources/Prefabs/TrailItem.json", ToText(TrailItemPrefab())});
+    out.push_back({"Resources/Prefabs/Arrow.json", ToText(ArrowPrefab())});
     out.push_back({"Resources/Effect/tx/hole_0_jiasu_tx.json", ToText(SpeedEffectPrefab("hole_0_jiasu_tx"))});
     files = std::move(out);
     return true;

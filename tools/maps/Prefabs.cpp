@@ -231,6 +231,26 @@ Json SceneCanvasPrefab() {
                 {"components", Json::array({Json{{"type", "Canvas"}, {"renderMode", "WorldSpace"}}})}};
 }
 
+Json ArrowPrefab() {
+    // A rival's pointer on the screen's edge: the pivot is the tip, which the game puts on the
+    // edge and turns towards the rival; "Img" takes the rival's skin colour over a dark edge.
+    auto triangle = [](const char* name, double w, double h, const char* color) {
+        return Json{{"name", name},
+                    {"rotation", Vec3(0, 0, 180)},
+                    {"rect", Rect(w, h)},
+                    {"components", Json::array({Json{{"type", "Image"},
+                                                     {"sprite", "Atlas/GulpanAtlas#TriangleDown"},
+                                                     {"color", color},
+                                                     {"raycastTarget", false}}})}};
+    };
+    Json rect = Rect(64, 64);
+    rect["pivot"] = Vec2(0.5, 1);
+    return Json{{"name", "Arrow"},
+                {"rect", rect},
+                {"children",
+                 Json::array({triangle("Back", 84, 84, "#1E1E28B4"), triangle("Img", 64, 64, "#FFFFFF")})}};
+}
+
 Json TrailItemPrefab() {
     // One dot of a skin's trail: a round image lying flat; the game sets its size and colour.
     return Json{{"name", "TrailItem"},

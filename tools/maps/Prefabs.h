@@ -17,6 +17,7 @@ Json SkinPrefab(const SkinRow& skin);
 Json PlayerInfoPrefab(const std::vector<ExpRow>& levels);
 int TierCount(const std::vector<ExpRow>& levels);
 Json SceneCanvasPrefab();
+Json ArrowPrefab();
 Json TrailItemPrefab();
 Json SpeedEffectPrefab(const std::string& name);
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "framework/core/EventControl.h"
+#include "framework/ui/UiManager.h"
+#include "framework/ui/UiRoot.h"
 #include "game/match/BasePlayer.h"
 #include "game/match/BuildingPool.h"
 #include "game/match/CommonData.h"
@@ -326,6 +328,10 @@ TEST_F(CityPicture, TheGreyEffectTurnsTheCameraPictureGrey) {
     ASSERT_NE(grey, nullptr);
     grey->ActiveGrey(true);
     grey->grayScaleAmount = 1;
+    // Only the camera's picture goes grey: the UI canvas (the rivals' arrows) stays out of it.
+    NembraEngine::UiRoot* ui = NembraEngine::UiManager::Instance()->UiRoot();
+    ASSERT_TRUE(ui && ui->UiCanvas());
+    ui->UiCanvas()->gameObject()->SetActive(false);
     Frame();
     Keep("-grey.png");
     int coloured = 0;
@@ -345,4 +351,41 @@ TEST_F(CityPicture, TheGreyEffectTurnsTheCameraPictureGrey) {
                         std::min({pixels[i], pixels[i + 1], pixels[i + 2]}) >
                     30;
     EXPECT_GT(coloured, 100);
+}
+
+TEST_F(CityPicture, ARivalBehindThePlayerShowsAsAnArrowInItsColourOnTheBottomEdge) {
+    ASSERT_NO_FATAL_FAILURE(StartDrawing());
+    Gulpan::Player* player = Gulpan::PlayerPool::Player.Get();
+    ASSERT_NE(player, nullptr);
+    // One rival far behind the player; the others out of the picture's way (a swallowed hole
+    // shows no arrow).
+    Gulpan::BasePlayer* rival = nullptr;
+    for (Gulpan::BasePlayer* hole : Gulpan::PlayerPool::_playerBuffer) {
+        if (hole == player) continue;
+        if (!rival) {
+            rival = hole;
+            continue;
+        }
+        hole->SetDead(true);
+    }
+    ASSERT_NE(rival, nullptr);
+    rival->transform()->SetPosition(player->transform()->position() + Vector3(0, 0, -80));
+    ASSERT_FALSE(OnScreen(rival->transform()->position(), 0));
+    Frame();
+    Frame();
+    Keep("-arrow.png");
+
+    // The arrow's tip is on the bottom edge and its body above it, in the rival's colour.
+    const Color c = rival->SkinColor;
+    const Px skin{int(c.r * 255), int(c.g * 255), int(c.b * 255)};
+    auto near = [&](Px p) {
+        return std::abs(p.r - skin.r) + std::abs(p.g - skin.g) + std::abs(p.b - skin.b) < 60;
+    };
+    int inArrow = 0, elsewhere = 0;
+    for (int y = kH - 64; y < kH; ++y)
+        for (int x = 328; x < 392; ++x) inArrow += near(At(x, y)) ? 1 : 0;
+    for (int y = kH - 64; y < kH; ++y)
+        for (int x = 40; x < 104; ++x) elsewhere += near(At(x, y)) ? 1 : 0;
+    EXPECT_GT(inArrow, 150) << "skin " << skin.r << "," << skin.g << "," << skin.b;
+    EXPECT_LT(elsewhere, inArrow / 4) << "the colour is the arrow's, not the ground's";
 }
