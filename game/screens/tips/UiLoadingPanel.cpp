@@ -11,6 +11,7 @@
 #include "framework/resources/SUpdate.h"
 #include "game/match/CSVHelper.h"
 #include "game/match/CommonData.h"
+#include "game/match/HoleDataMgr.h"
 #include "game/match/MultiLanguageMgr.h"
 #include "game/screens/tips/TipsBinding.h"
 #include "host/core/GameObject.h"
@@ -103,10 +104,16 @@ void UiLoadingPanel::SetProgress(float progress) {
 
 void UiLoadingPanel::RunUpdate(const std::string& url, std::function<void(bool)> done) {
     using NembraEngine::SUpdate;
+    if (stage_ != UpdateStage::None) {
+        // This screen shows one update; the one running goes on and reports to its caller.
+        NembraEngine::Log::Error("UiLoadingPanel: an update is on this screen already");
+        if (done) done(false);
+        return;
+    }
     updateDone_ = std::move(done);
     isMatch = false;
     UiPanel::Show();
-    if (RawImg_bg) RawImg_bg->texture = kBackgroundPath + std::to_string(0);
+    if (RawImg_bg) RawImg_bg->texture = kBackgroundPath + std::to_string(HoleDataMgr::UserData.CurMapId);
     SetShown(LabTitle, true);
     SetShown(Lab_pipei, true);
     SetText(LabTitle, MultiLanguageMgr::GetText(kUpdateTitleText));

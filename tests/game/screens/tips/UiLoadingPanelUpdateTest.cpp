@@ -222,6 +222,36 @@ TEST_F(UiLoadingPanelUpdateTest, AFailedUpdateSaysSoForAMomentAndTheGameGoesOnWi
     }
 }
 
+TEST_F(UiLoadingPanelUpdateTest, ASecondUpdateWhileOneRunsIsRefusedAndTheFirstStillReportsOnce) {
+    ASSERT_TRUE(server.Ready());
+    UiLoadingPanel* loading = Open();
+    ASSERT_TRUE(loading);
+    int first = 0, second = 0;
+    bool firstOk = false, secondOk = true;
+    loading->RunUpdate(server.Url("/files"), [&](bool ok) {
+        ++first;
+        firstOk = ok;
+    });
+    Frames(1);
+    loading->RunUpdate(server.Url("/files"), [&](bool ok) {
+        ++second;
+        secondOk = ok;
+    });
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(secondOk);
+    for (int i = 0; i < 20000 && first == 0; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(firstOk);
+    EXPECT_EQ(archivetest::ReadBytes(Device() / "Bundles/ui.bundle"),
+              archivetest::ReadBytes(content / "Bundles/ui.bundle"));
+    Frames(240);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(UiLoadingPanelUpdateTest, AMatchAskedForDuringTheUpdateLoadsWhenTheUpdateEnds) {
     ASSERT_TRUE(server.Ready());
     UiLoadingPanel* loading = Open();
