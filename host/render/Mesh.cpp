@@ -186,6 +186,17 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveShape shape, float innerRad
 }
 
 void Mesh::RegisterLoader() {
+    // Models in bundles arrive as bytes.
+    Resources::RegisterDecoder<Mesh>({".glb"},
+                                     [](std::span<const uint8_t> bytes, std::string_view name,
+                                        std::string* error) -> std::shared_ptr<Mesh> {
+                                         std::string why;
+                                         auto mesh = FromGlb(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                             std::string(name), &why);
+                                         if (!mesh && error)
+                                             *error = "render: " + std::string(name) + ": " + why;
+                                         return mesh;
+                                     });
     Resources::RegisterLoader<Mesh>([](std::string_view path, std::string* error) -> std::shared_ptr<Mesh> {
         auto file = Resources::Resolve(path, {".glb"});
         if (!file) {

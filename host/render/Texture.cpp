@@ -22,6 +22,21 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 }
 
 void Texture::RegisterLoader() {
+    // Pictures in bundles arrive as bytes.
+    Resources::RegisterDecoder<Texture>(
+        {".png"},
+        [](std::span<const uint8_t> bytes, std::string_view name,
+           std::string* error) -> std::shared_ptr<Texture> {
+            std::string why;
+            auto picture = Png::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why);
+            if (!picture || picture->width > 4096 || picture->height > 4096) {
+                if (error)
+                    *error =
+                        "render: " + std::string(name) + ": " + (picture ? "larger than 4096 pixels" : why);
+                return nullptr;
+            }
+            return std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+        });
     Resources::RegisterLoader<Texture>(
         [](std::string_view path, std::string* error) -> std::shared_ptr<Texture> {
             auto file = Resources::Resolve(path, {".png"});

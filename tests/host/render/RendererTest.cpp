@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "host/content/Bundle.h"
 #include "host/content/Resources.h"
 #include "host/core/Engine.h"
 #include "host/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "host/render/Png.h"
 #include "host/render/RenderSettings.h"
 #include "host/render/Texture.h"
+#include "support/BundleWriter.h"
 
 using namespace host;
 
@@ -528,4 +530,45 @@ TEST_F(RenderFixture, ADynamicBodyIsDrawnBetweenItsLastTwoPhysicsSteps) {
         ++checked;
     }
     EXPECT_GT(checked, 2);
+}
+
+TEST(Mesh, PicturesAndModelsComeOutOfBundlesAsFromTheContentFolder) {
+    Resources::SetContentRoot(GULPAN_CONTENT_DIR);
+    Mesh::RegisterLoader();
+    Texture::RegisterLoader();
+    EXPECT_EQ(Resources::DecoderTypeForExtension(".png"), "Texture");
+    EXPECT_EQ(Resources::DecoderTypeForExtension(".glb"), "Mesh");
+    auto file = std::filesystem::path(GULPAN_CONTENT_DIR) / "Resources" / "Models" / "1001.glb";
+    std::ifstream in(file, std::ios::binary);
+    const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> rgba(3 * 2 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 200, rgba[i + 3] = 255;
+    rgba[1] = 77;  // the first pixel is told apart
+    const std::vector<uint8_t> png = Png::Encode(3, 2, rgba);
+    testsupport::BundleWriter w;
+    w.Asset("Picture", "Texture", std::string(png.begin(), png.end()), ".png")
+        .Asset("House", "Mesh", model, ".glb")
+        .Asset("NotAPicture", "Texture", "hello", ".png")
+        .Asset("NotAModel", "Mesh", model.substr(0, model.size() / 2), ".glb");
+    std::string error;
+    auto bundle = Bundle::LoadFromMemory(w.Bytes(), "art.bundle", &error);
+    ASSERT_TRUE(bundle) << error;
+
+    auto picture = std::dynamic_pointer_cast<const Texture>(bundle->LoadAsset("Picture", &error));
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width(), 3);
+    EXPECT_EQ(picture->height(), 2);
+    EXPECT_EQ(picture->pixels(), rgba);
+    auto house = std::dynamic_pointer_cast<const Mesh>(bundle->LoadAsset("House", &error));
+    ASSERT_TRUE(house) << error;
+    auto shipped = Resources::Load<Mesh>("Models/1001");
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(house->triangleCount(), shipped->triangleCount());
+    EXPECT_EQ(house->positions, shipped->positions);
+
+    for (const char* broken : {"NotAPicture", "NotAModel"}) {
+        error.clear();
+        EXPECT_FALSE(bundle->LoadAsset(broken, &error)) << broken;
+        EXPECT_NE(error.find("render: "), std::string::npos) << broken << ": " << error;
+    }
 }
