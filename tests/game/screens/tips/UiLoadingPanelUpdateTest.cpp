@@ -72,22 +72,32 @@ class UiLoadingPanelUpdateTest : public tipstest::TipsTest {
         std::string status, desc;
         int cur, max, speed;
     };
-    // Frames until the update's end is reported (the downloads run in real time, so each
-    // frame leaves them a moment); every frame's look is kept.
+    // The update run until its end is reported; every frame's look is kept.
     std::vector<Seen> RunToEnd(UiLoadingPanel* loading, const std::string& url, int& calls, bool& ok) {
         std::vector<Seen> seen;
         loading->RunUpdate(url, [&](bool result) {
             ++calls;
             ok = result;
         });
-        for (int i = 0; i < 20000 && calls == 0; ++i) {
-            Frames(1);
+        UntilReported(calls, [&] {
             seen.push_back({loading->updateStage(), Bar(loading), Label(loading, "Lab_pipei"),
                             Label(loading, "Lab_desc"), SUpdate::CurDownSize, SUpdate::MaxDownSize,
                             SUpdate::DownSpeed});
+        });
+        return seen;
+    }
+    // Frames, each followed by look(), until calls is no longer 0 (the downloads run in real
+    // time, so each frame leaves them a moment).
+    template <class Look>
+    void UntilReported(const int& calls, Look look) {
+        for (int i = 0; i < 20000 && calls == 0; ++i) {
+            Frames(1);
+            look();
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
-        return seen;
+    }
+    void UntilReported(const int& calls) {
+        UntilReported(calls, [] {});
     }
 
     archivetest::TempFolder content, served, streaming, logs;
@@ -239,10 +249,7 @@ TEST_F(UiLoadingPanelUpdateTest, ASecondUpdateWhileOneRunsIsRefusedAndTheFirstSt
     });
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(secondOk);
-    for (int i = 0; i < 20000 && first == 0; ++i) {
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
+    UntilReported(first);
     EXPECT_EQ(first, 1);
     EXPECT_TRUE(firstOk);
     EXPECT_EQ(archivetest::ReadBytes(Device() / "Bundles/ui.bundle"),
@@ -260,11 +267,9 @@ TEST_F(UiLoadingPanelUpdateTest, AMatchAskedForDuringTheUpdateLoadsWhenTheUpdate
     loading->RunUpdate(server.Url("/half-stall/city.bundle.zip"), [&](bool) { ++calls; });
     Frames(2);
     loading->Set(0, 1, 10, [&] { ++matches; });
-    for (int i = 0; i < 20000 && calls == 0; ++i) {
-        Frames(1);
-        ASSERT_EQ(matches, 0) << "the match waits for the update";
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
+    int early = 0;
+    UntilReported(calls, [&] { early += matches; });
+    EXPECT_EQ(early, 0) << "the match waits for the update";
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(Shown(loading)) << "the screen stays for the match";
     EXPECT_EQ(loading->updateStage(), Stage::None);
