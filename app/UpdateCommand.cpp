@@ -124,8 +124,11 @@ bool StartUpdateOnLoadingScreen(const std::string& url) {
                          SUpdate::Error.c_str());
             return;
         }
-        std::printf("content update: version %s, %zu files fetched in %.2f s\n", SUpdate::Version.c_str(),
-                    SUpdate::updateList.size(), Since(start));
+        if (SUpdate::updateList.empty())
+            std::printf("content update: up to date with version %s\n", SUpdate::Version.c_str());
+        else
+            std::printf("content update: version %s, %zu files fetched in %.2f s\n", SUpdate::Version.c_str(),
+                        SUpdate::updateList.size(), Since(start));
         std::fflush(stdout);
     });
     return true;

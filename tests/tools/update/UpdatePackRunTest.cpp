@@ -147,6 +147,10 @@ TEST_F(UpdatePackRunTest, InTheWindowTheGameStartsWithTheUpdateOnTheLoadingScree
     for (const char* rel : {"Excel/score.csv", "Excel/names.csv", "Prefabs/Hole/Hole_0.json", "logo.png"})
         EXPECT_EQ(ReadBytes(device / rel), ReadBytes(content / rel)) << rel;
     EXPECT_TRUE(fs::exists(data / "HoleData.txt")) << "the game ran on and kept its profile";
+    apptest::GameRun again = Play(server.Url("/files"), 5);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("content update: up to date with version 1.0.0.0"), std::string::npos)
+        << again.output;
 
     // A server that is not there: the game says so and goes on.
     apptest::GameRun away = Play("http://127.0.0.1:1", 5);
