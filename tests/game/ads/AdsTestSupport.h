@@ -141,8 +141,7 @@ class AdsTest : public ::testing::Test {
     // Analytics event names written so far.
     std::vector<std::string> Analytics() const {
         std::vector<std::string> names;
-        for (auto json : testsupport::AnalyticsLines())
-            names.push_back(json["event"].get<std::string>());
+        for (auto json : testsupport::AnalyticsLines()) names.push_back(json["event"].get<std::string>());
         return names;
     }
     Gulpan::UserData& Profile() { return Gulpan::HoleDataMgr::UserData; }

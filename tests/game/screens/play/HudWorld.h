@@ -159,8 +159,7 @@ class HudWorld : public holetest::HoleWorld {
     // Analytics event names written so far.
     std::vector<std::string> Analytics() const {
         std::vector<std::string> names;
-        for (auto json : testsupport::AnalyticsLines())
-            names.push_back(json["event"].get<std::string>());
+        for (auto json : testsupport::AnalyticsLines()) names.push_back(json["event"].get<std::string>());
         return names;
     }
     int AnalyticsCount(const std::string& name) const {
