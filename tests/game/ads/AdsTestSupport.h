@@ -15,6 +15,7 @@
 
 #include "framework/core/EventControl.h"
 #include "framework/core/SceneSingleton.h"
+#include "game/ads/AdServicesReset.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsRewardLedger.h"
@@ -111,12 +112,7 @@ class AdsTest : public ::testing::Test {
         Gulpan::TimeTools::SetNowOverride(Today());
         Gulpan::CommonData::Reset();
         Gulpan::HoleDataMgr::UserData = Gulpan::UserData::CreateNew();
-        host::PlatformServices::Reset();
-        host::NativeSdk::Reset();
-        Gulpan::RewardedVideo::Clear();
-        Gulpan::AdsRewardLedger::Clear();
-        Gulpan::SDKManager::ResetForTests();
-        Gulpan::AdsManager::ResetForTests();
+        adstest::ResetAdServices();
         Gulpan::AdsController::Instance()->tmpItem = {};
         Gulpan::HoleAdsOffer::SetBonusMarkerShower(nullptr);
         Gulpan::WechatAdsManager::SetIconFetcher(nullptr);

@@ -17,6 +17,7 @@
 #include "framework/core/SceneSingleton.h"
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
+#include "game/ads/AdServicesReset.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsRewardLedger.h"
@@ -76,12 +77,7 @@ class MenuTest : public ::testing::Test {
         Gulpan::TimeTools::SetNowOverride(Today());
         Gulpan::CommonData::Reset();
         Gulpan::HoleDataMgr::UserData = Gulpan::UserData::CreateNew();
-        host::PlatformServices::Reset();
-        host::NativeSdk::Reset();
-        Gulpan::RewardedVideo::Clear();
-        Gulpan::AdsRewardLedger::Clear();
-        Gulpan::SDKManager::ResetForTests();
-        Gulpan::AdsManager::ResetForTests();
+        adstest::ResetAdServices();
         host::Random::InitState(7);
         host::RegisterUiComponents();
         Gulpan::RegisterGameComponents();

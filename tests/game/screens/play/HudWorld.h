@@ -18,6 +18,7 @@
 #include "framework/core/Timer.h"
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
+#include "game/ads/AdServicesReset.h"
 #include "game/ads/AdsRewardLedger.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/ads/SDKManager.h"
@@ -53,11 +54,7 @@ class HudWorld : public holetest::HoleWorld {
     void SetUp() override {
         host::Application::SetPersistentDataPath(data_.path());
         host::PlayerPrefs::Reload();
-        host::PlatformServices::Reset();
-        host::NativeSdk::Reset();
-        Gulpan::RewardedVideo::Clear();
-        Gulpan::AdsRewardLedger::Clear();
-        Gulpan::SDKManager::ResetForTests();
+        adstest::ResetAdServices();
         Gulpan::HudText::ResetReported();
         GameOverSpy::count = 0;
         NembraEngine::EventControl::AddListener(nullptr, "GameOver", GameOverSpy::Handler());

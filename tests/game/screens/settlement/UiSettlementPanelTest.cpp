@@ -2,6 +2,7 @@
 // scores on a stepped clock: what each mode pays into the profile, the multiplier video, the
 // way back to the menu and the replay, checked on the profile, the analytics log and the
 // screen's labels. A profile file is never written by it.
+#include "game/ads/AdServicesReset.h"
 #include "game/screens/settlement/UiSettlementPanel.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +82,7 @@ class SettlementTest : public holetest::HoleWorld {
         host::Application::SetSystemLanguageOverride(host::SystemLanguage::Chinese);
         host::RegisterUiComponents();
         RegisterScreenComponents();
-        host::PlatformServices::Reset();
-        host::NativeSdk::Reset();
-        RewardedVideo::Clear();
-        AdsRewardLedger::Clear();
-        SDKManager::ResetForTests();
+        adstest::ResetAdServices();
         engine.SetSceneLoader(std::make_unique<RecordingLoader>(&loadedScenes_));
         host::Screen::SetResolution(720, 1280);
         NembraEngine::UiManager::Instance()->Init();

@@ -15,6 +15,7 @@
 #include "framework/core/SceneSingleton.h"
 #include "framework/ui/PanelRoot.h"
 #include "framework/ui/UiManager.h"
+#include "game/ads/AdServicesReset.h"
 #include "game/ads/AdsRewardLedger.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/match/CommonData.h"
@@ -58,10 +59,7 @@ class TipsTest : public ::testing::Test {
         Gulpan::CommonData::Reset();
         Gulpan::HoleDataMgr::UserData = Gulpan::UserData::CreateNew();
         Gulpan::SoundManager::bgSound = nullptr;
-        host::PlatformServices::Reset();
-        host::NativeSdk::Reset();
-        Gulpan::RewardedVideo::Clear();
-        Gulpan::AdsRewardLedger::Clear();
+        adstest::ResetAdServices();
         host::Random::InitState(11);
         host::Screen::SetResolution(720, 1280);
         NembraEngine::UiManager::Instance()->Init();
