@@ -11,7 +11,17 @@ namespace host {
 
 namespace {
 std::atomic<uint64_t> gNextTextureId{1};
+
+// The texture of a decoded picture; nullptr and *error for none (why says what went wrong) or
+// one over the size limit.
+std::shared_ptr<Texture> FromPicture(std::optional<Picture> picture, const std::string& name,
+                                     const std::string& why, std::string* error) {
+    if (picture && picture->width <= 4096 && picture->height <= 4096)
+        return std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+    if (error) *error = "render: " + (picture ? name + ": larger than 4096 pixels" : why);
+    return nullptr;
 }
+}  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(std::clamp(width, 1, 4096)),
@@ -24,18 +34,10 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 void Texture::RegisterLoader() {
     // Pictures in bundles arrive as bytes.
     Resources::RegisterDecoder<Texture>(
-        {".png"},
-        [](std::span<const uint8_t> bytes, std::string_view name,
-           std::string* error) -> std::shared_ptr<Texture> {
+        {".png"}, [](std::span<const uint8_t> bytes, std::string_view name, std::string* error) {
             std::string why;
             auto picture = Png::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why);
-            if (!picture || picture->width > 4096 || picture->height > 4096) {
-                if (error)
-                    *error =
-                        "render: " + std::string(name) + ": " + (picture ? "larger than 4096 pixels" : why);
-                return nullptr;
-            }
-            return std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+            return FromPicture(std::move(picture), std::string(name), std::string(name) + ": " + why, error);
         });
     Resources::RegisterLoader<Texture>(
         [](std::string_view path, std::string* error) -> std::shared_ptr<Texture> {
@@ -46,12 +48,7 @@ void Texture::RegisterLoader() {
             }
             std::string why;
             auto picture = Png::Read(*file, &why);
-            if (!picture || picture->width > 4096 || picture->height > 4096) {
-                if (error)
-                    *error = "render: " + (picture ? file->string() + ": larger than 4096 pixels" : why);
-                return nullptr;
-            }
-            return std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+            return FromPicture(std::move(picture), file->string(), why, error);
         });
 }
 
