@@ -159,7 +159,10 @@ CameraBehaviour::ArrowPlace CameraBehaviour::SetOthersAt(float dx, float dz, hos
     // The angle from up, turned clockwise (negative) when the rival is to the right.
     const float angle = glm::degrees(std::acos(std::clamp(dir.y, -1.0f, 1.0f))) * (dx > 0 ? -1.0f : 1.0f);
     const float halfW = canvasSize.x / 2, halfH = canvasSize.y / 2;
-    const host::Vector2 p = dir * (std::max(halfW, halfH) + offset);
+    // A bad offset from content counts as none; a large inward one stops at the centre rather
+    // than turning the arrow to the other side.
+    const float reach = std::max(halfW, halfH) + (std::isfinite(offset) ? offset : 0.0f);
+    const host::Vector2 p = dir * std::max(reach, 0.0f);
     return {{std::clamp(p.x, -halfW, halfW), std::clamp(p.y, -halfH, halfH)}, angle};
 }
 
@@ -173,9 +176,10 @@ bool CameraBehaviour::IsInViewport(const host::Camera& camera, const host::Vecto
 void CameraBehaviour::UpdateArrows() {
     Player* player = PlayerPool::Player.Get();
     const std::vector<BasePlayer*>& holes = PlayerPool::_playerBuffer;
-    // Arrows of holes that went with their match.
+    // Arrows of holes that went with their match, and entries whose arrow was destroyed
+    // elsewhere (the hole gets a new one).
     std::erase_if(_dict, [](Arrow& a) {
-        if (a.hole) return false;
+        if (a.hole && a.arrow) return false;
         if (host::GameObject* o = a.arrow.Get()) host::Destroy(o);
         return true;
     });

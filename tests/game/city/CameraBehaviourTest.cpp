@@ -118,6 +118,8 @@ TEST(CameraBehaviourArrows, EachArrowTurnsToItsRivalAndSitsOnTheCanvasEdge) {
         {"offset pulls it out along the way", 0, -3, 100, {0, -640}, 180},
         {"offset inward", -40, 0, -200, {-360, 0}, 90},
         {"offset inward far", 0, 40, -200, {0, 440}, 0},
+        {"offset past the centre", 0, 40, -5000, {0, 0}, 0},
+        {"offset not a number", 30, 0, std::numeric_limits<float>::quiet_NaN(), {360, 0}, -90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +212,12 @@ TEST_F(CameraBehaviourArrowWorld, ArrowsGoAtGameOverComeBackAfterGameStartAndGoW
     NembraEngine::EventControl::Dispatch(nullptr, "GameStart", 1);
     Run(0.1f);
     EXPECT_EQ(behaviour->ArrowCount(), 2u);
+
+    // An arrow destroyed elsewhere is made again, once.
+    host::Destroy(behaviour->ArrowOf(far));
+    Run(0.1f);
+    EXPECT_EQ(behaviour->ArrowCount(), 2u);
+    ASSERT_TRUE(behaviour->ArrowOf(far));
 
     // A rival that leaves the pool takes its arrow along.
     host::Ref<host::GameObject> nearArrow(behaviour->ArrowOf(near));
