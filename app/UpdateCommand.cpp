@@ -6,8 +6,6 @@
 
 #include "framework/resources/SPathTools.h"
 #include "framework/resources/SUpdate.h"
-#include "framework/ui/PanelRoot.h"
-#include "framework/ui/UiPanel.h"
 #include "game/screens/tips/UiLoadingPanel.h"
 #include "host/core/Engine.h"
 
@@ -107,10 +105,7 @@ int RunUpdateCommand(const std::string& url) {
 
 bool StartUpdateOnLoadingScreen(const std::string& url) {
     using Gulpan::UiLoadingPanel;
-    NembraEngine::UiPanel* layer = NembraEngine::PanelRoot::PopPanel();
-    UiLoadingPanel* loading = layer ? layer->NewChildPanel<UiLoadingPanel>(
-                                          UiLoadingPanel::kResPath, NembraEngine::LoadType::Resources, {})
-                                    : nullptr;
+    UiLoadingPanel* loading = UiLoadingPanel::Open();
     if (!loading) {
         std::fprintf(stderr, "gulpan: there is no loading screen to run the update on\n");
         return false;

@@ -321,10 +321,7 @@ void UiMenuPanel::GameStart(int mapId) {
         HoleDataMgr::UserData.CurMapId = mapId;
         EventControl::Dispatch(nullptr, "GameStart", 2);
     };
-    UiPanel* pop = PanelRoot::PopPanel();
-    UiLoadingPanel* loading =
-        pop ? pop->NewChildPanel<UiLoadingPanel>(UiLoadingPanel::kResPath, LoadType::Resources, {}) : nullptr;
-    if (loading) {
+    if (UiLoadingPanel* loading = UiLoadingPanel::Open()) {
         loading->Set(mapId, CommonData::GameMode(), 2, finish);
         host::SceneManager::LoadScene(scene);
     } else {

@@ -50,10 +50,7 @@ int TimesFour(int value) {
 
 // The loading panel of the pop-up layer, made on first use.
 UiLoadingPanel* LoadingPanel() {
-    NembraEngine::UiPanel* pop = NembraEngine::PanelRoot::PopPanel();
-    UiLoadingPanel* loading = pop ? pop->NewChildPanel<UiLoadingPanel>(UiLoadingPanel::kResPath,
-                                                                       NembraEngine::LoadType::Resources, {})
-                                  : nullptr;
+    UiLoadingPanel* loading = UiLoadingPanel::Open();
     if (!loading) Log::Error("[settlement] no loading panel in the pop-up layer; going on without it");
     return loading;
 }

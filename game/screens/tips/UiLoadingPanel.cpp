@@ -9,6 +9,7 @@
 
 #include "framework/core/Log.h"
 #include "framework/resources/SUpdate.h"
+#include "framework/ui/PanelRoot.h"
 #include "game/match/CSVHelper.h"
 #include "game/match/CommonData.h"
 #include "game/match/HoleDataMgr.h"
@@ -57,6 +58,12 @@ void SetShown(host::Component* c, bool shown) {
 }
 
 }  // namespace
+
+UiLoadingPanel* UiLoadingPanel::Open() {
+    NembraEngine::UiPanel* pop = NembraEngine::PanelRoot::PopPanel();
+    return pop ? pop->NewChildPanel<UiLoadingPanel>(kResPath, NembraEngine::LoadType::Resources, {})
+               : nullptr;
+}
 
 void UiLoadingPanel::Awake() {
     UiPanel::Awake();

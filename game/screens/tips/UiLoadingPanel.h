@@ -30,6 +30,10 @@ class UiLoadingPanel : public NembraEngine::UiPanel {
     bool isMatch = false;
     std::string currentText = "正在匹配玩家...";
 
+    // The loading screen of the pop-up layer, made on first use; nullptr without that layer or
+    // the screen's prefab.
+    static UiLoadingPanel* Open();
+
     void Awake() override;
     void Update() override;
     void Show() override;

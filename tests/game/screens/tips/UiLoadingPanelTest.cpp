@@ -20,7 +20,7 @@ namespace {
 class UiLoadingPanelTest : public tipstest::TipsTest {
   protected:
     UiLoadingPanel* Open() {
-        return OpenOn<UiLoadingPanel>(NembraEngine::PanelRoot::PopPanel(), UiLoadingPanel::kResPath);
+        return UiLoadingPanel::Open();
     }
     std::string Label(UiLoadingPanel* p, const char* name) { return p->Control<host::Text>(name)->text; }
 };

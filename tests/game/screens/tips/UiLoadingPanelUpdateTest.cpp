@@ -59,7 +59,7 @@ class UiLoadingPanelUpdateTest : public tipstest::TipsTest {
     }
 
     UiLoadingPanel* Open() {
-        return OpenOn<UiLoadingPanel>(NembraEngine::PanelRoot::PopPanel(), UiLoadingPanel::kResPath);
+        return UiLoadingPanel::Open();
     }
     std::string Label(UiLoadingPanel* p, const char* name) { return p->Control<host::Text>(name)->text; }
     float Bar(UiLoadingPanel* p) { return p->Control<host::Slider>("Slider_Progress")->value(); }
