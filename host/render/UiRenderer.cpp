@@ -251,6 +251,7 @@ struct UiRenderer::Impl {
     void Submit(int width, int height, unsigned framebuffer);
     void SubmitWorld();
     // The batches with the state already set: textures, coverage and scissor per batch.
+    void UseProgram(const Matrix4x4& projection);
     void DrawBatches();
     GLuint AtlasTexture(Font& font, int page);
     GLuint SpriteTexture(int page);
@@ -847,14 +848,7 @@ void UiRenderer::Impl::Submit(int width, int height, unsigned framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program);
-    const Matrix4x4 pixels = PixelProjection(width, height);
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &pixels[0][0]);
+    UseProgram(PixelProjection(width, height));
     glDisable(GL_SCISSOR_TEST);
     DrawBatches();
     glDisable(GL_SCISSOR_TEST);
@@ -869,13 +863,7 @@ void UiRenderer::Impl::SubmitWorld() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program);
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    UseProgram(viewProj);
     // Never past the camera's viewport, whatever the masks say.
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewX, viewY, screenWidth, screenHeight);
@@ -883,6 +871,17 @@ void UiRenderer::Impl::SubmitWorld() {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
+
+void UiRenderer::Impl::UseProgram(const Matrix4x4& projection) {
+    // Both faces, no stencil until a mask asks, premultiplied colours over what is drawn.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &projection[0][0]);
 }
 
 void UiRenderer::Impl::DrawBatches() {
